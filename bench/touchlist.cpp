@@ -202,9 +202,10 @@ size_t HeapInUse() {
 
 void BM_RebuildOf5000Entries(benchmark::State& state) {
     const std::vector<TBookEntry> entries = BookEntries();
-    CRowBinder binder(MakeBookRow, [&entries](CControlUI* row, int n) {
-        BindBookRow(row, entries[static_cast<size_t>(n)]);
-    });
+    CRowBinder binder(
+        MakeBookRow,
+        [&entries](CControlUI* row, int n) { BindBookRow(row, entries[static_cast<size_t>(n)]); },
+        [](int n) { return std::to_string(n); });
     auto* perEntry = new CTouchListUI;
     auto* bound = new CTouchListUI;
     BenchWindow perEntryWindow(perEntry), boundWindow(bound);
@@ -253,9 +254,10 @@ void BM_RebuildOf5000Entries(benchmark::State& state) {
 
 void BM_HeapPerEntry(benchmark::State& state) {
     const std::vector<TBookEntry> entries = BookEntries();
-    CRowBinder binder(MakeBookRow, [&entries](CControlUI* row, int n) {
-        BindBookRow(row, entries[static_cast<size_t>(n)]);
-    });
+    CRowBinder binder(
+        MakeBookRow,
+        [&entries](CControlUI* row, int n) { BindBookRow(row, entries[static_cast<size_t>(n)]); },
+        [](int n) { return std::to_string(n); });
     double perEntryBytes = 0, boundBytes = 0;
     for (auto _ : state) {
         {

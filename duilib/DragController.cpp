@@ -9,6 +9,7 @@
 #include "duilib/ControlUI.h"
 #include "duilib/FingerScroll.h"
 #include "duilib/RenderEngine.h"
+#include "duilib/TouchListUI.h"
 #include "win32/win32.h"
 
 namespace DuiLib {
@@ -291,6 +292,8 @@ LRESULT CDragController::PreTranslateMessage(const win32::MSG* pMsg) {
             if (CControlUI* source = m_bDragging ? nullptr : FindSource(pt)) {
                 m_bPending = true;
                 m_ptPress = pt;
+                m_pPressSource = source;
+                m_strPressKey = CTouchListUI::EntryKeyOf(source);
                 m_bSourceInList = FingerScrollerOf(source) != nullptr;
             }
             break;
@@ -324,6 +327,7 @@ LRESULT CDragController::PreTranslateMessage(const win32::MSG* pMsg) {
         case win32::WM_LBUTTONUP:
             if (m_bDragging) Drop(ScreenPointOf(pMsg));
             m_bPending = false;
+            m_pPressSource = nullptr;
             break;
         default:
             break;
@@ -331,7 +335,28 @@ LRESULT CDragController::PreTranslateMessage(const win32::MSG* pMsg) {
     return 0;
 }
 
+std::string CDragController::KeyOfDrag(const CControlUI* source) const {
+    if (m_bDragging && source != nullptr && source == m_pSource) return m_strSourceKey;
+    return CTouchListUI::EntryKeyOf(source);
+}
+
+void CDragController::OnPressDropped(CControlUI* pControl) {
+    if (m_bDragging) {
+        // The source row shows another entry now: the window keeps the one dragged.
+        if (m_pDragWnd != nullptr && InSubtree(m_pSource, pControl)) m_pDragWnd->ForgetSource();
+        return;
+    }
+    if (m_pPressSource != nullptr && InSubtree(m_pPressSource, pControl)) {
+        m_bPending = false;
+        m_pPressSource = nullptr;
+    }
+}
+
 void CDragController::OnControlRemoved(CControlUI* pControl) {
+    if (m_pPressSource != nullptr && InSubtree(m_pPressSource, pControl)) {
+        m_pPressSource = nullptr;
+        if (!m_bDragging) m_bPending = false;
+    }
     if (m_pTarget != nullptr && InSubtree(m_pTarget, pControl)) m_pTarget = nullptr;
     if (m_pSource != nullptr && InSubtree(m_pSource, pControl)) {
         // The control may be half destroyed: the drag is cancelled at the next message.
@@ -343,12 +368,14 @@ void CDragController::OnControlRemoved(CControlUI* pControl) {
 }
 
 void CDragController::StartDrag(POINT) {
-    CControlUI* source = FindSource(m_ptPress);
-    if (source == nullptr) {
+    // The control pressed, still showing the entry pressed (else the press was dropped).
+    CControlUI* source = m_pPressSource;
+    if (source == nullptr || CTouchListUI::EntryKeyOf(source) != m_strPressKey) {
         EndDrag();
         return;
     }
     m_pSource = source;
+    m_strSourceKey = m_strPressKey;
     m_hSourceWnd = WindowOf(source);
     POINT press = m_ptPress;
     win32::ScreenToClient(m_hSourceWnd, &press);
@@ -505,6 +532,9 @@ void CDragController::EndDrag() {
     m_bDragging = false;
     m_bSourceLost = false;
     m_pSource = nullptr;
+    m_pPressSource = nullptr;
+    m_strPressKey.clear();
+    m_strSourceKey.clear();
     m_hSourceWnd = nullptr;
     m_hHoverWnd = nullptr;
 }

@@ -3,8 +3,10 @@
 // CDragController watches every queued message (the kit's queued-message hook): a press on
 // a control with "drag" enabled arms it, the first move away from the press point starts
 // the drag (for a row of a list that scrolls with the finger, only a move sideways: up or down
-// the list scrolls), and the release drops on the drop target under the pointer. Pages follow it
-// through the notifications "dragstart", "dragenter", "dragover", "dragleave",
+// the list scrolls), and the release drops on the drop target under the pointer. A drag belongs
+// to its press: it starts from the control pressed, only while the kit keeps the press (a row
+// that came to show another entry drops it), and carries the key of the entry it began on. Pages
+// follow it through the notifications "dragstart", "dragenter", "dragover", "dragleave",
 // "dragscroll", "dragdrop", "dragdone" and "dragcancel", and controls through the events
 // 1001 to 1003 (see CDuiDragControlUI). CDragWnd is the half-transparent copy of the
 // source under the finger; CDragDataMgr holds the payload a page hands from source to
@@ -107,10 +109,18 @@ public:
 
     LRESULT PreTranslateMessage(const win32::MSG* pMsg) override;
     void OnControlRemoved(CControlUI* pControl) override;
+    // The kit dropped the press on the control (its row shows another entry): a drag not yet
+    // started from it never starts; a drag under way goes on with the entry it began on, and
+    // its window keeps showing that entry.
+    void OnPressDropped(CControlUI* pControl) override;
 
     bool IsPending() const { return m_bPending; }
     bool IsDragging() const { return m_bDragging; }
     CControlUI* GetSource() const { return m_pSource; }
+    // The key of the entry a drag of the source carries: the one it began on while the drag
+    // runs (its row may show another by now), else the entry the source's bound row shows
+    // (CTouchListUI::EntryKeyOf); empty for no bound row. A drop acts on this entry alone.
+    std::string KeyOfDrag(const CControlUI* source) const;
     CControlUI* GetTarget() const { return m_pTarget; }
     CDragWnd* GetDragWnd() const { return m_pDragWnd; }
     POINT GetImageOffset() const { return m_ptOffset; }
@@ -134,6 +144,11 @@ private:
     void EndDrag();
 
     CControlUI* m_pSource = nullptr;
+    // The source a press armed: a drag starts from it, never from what lies under the press
+    // point by then.
+    CControlUI* m_pPressSource = nullptr;
+    std::string m_strPressKey;   // the entry it showed at the press
+    std::string m_strSourceKey;  // the entry the drag carries
     CControlUI* m_pTarget = nullptr;
     CDragWnd* m_pDragWnd = nullptr;
     bool m_bPending = false;

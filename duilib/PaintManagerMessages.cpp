@@ -295,6 +295,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 // A press belongs to what its control showed when the finger went down: a list that makes the
 // control show another entry meanwhile drops it (DropPressOn), and a control that leaves the
 // window drops it too; the release then acts on nothing, while a drag still moves the list.
+// The one rule for every control, in a list or not: a press whose control shows something else
+// at the release than at the press (TShownLook: a toggle's caption turned, a tick changed by
+// another hand) does nothing; it never does the act its control means now.
 bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     POINT pt = PointOf(lParam);
     switch (uMsg) {
@@ -364,8 +367,13 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             m_pendingPress = {};
             CContainerUI* list = FingerScrollerOf(control);
             if (list != nullptr && list != control) {
-                m_pendingPress = TPendingPress{
-                    control, list, pt, type, wParam, CDragController::SourceOf(control) != nullptr};
+                m_pendingPress = TPendingPress{control,
+                                               list,
+                                               pt,
+                                               type,
+                                               wParam,
+                                               CDragController::SourceOf(control) != nullptr,
+                                               TShownLook::Of(control)};
                 SetCapture();
                 return true;
             }
@@ -374,6 +382,9 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             control->SetFocus();
             if (!IsControlAlive(control)) return true;
             SendEvent(control, type, pt, wParam);
+            // What it shows once it has taken the press (a press may change it itself).
+            if (m_pEventClick == control && IsControlAlive(control))
+                m_clickLook = TShownLook::Of(control);
             return true;
         }
         case win32::WM_LBUTTONUP: {
@@ -383,7 +394,14 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             m_pEventClick = nullptr;
             ReleaseCapture();
             if (control == nullptr) return false;
-            SendEvent(control, UIEVENT_BUTTONUP, pt, wParam);
+            POINT at = pt;
+            // A control whose meaning changed while it was held (a toggle's caption, a tick)
+            // hears the release as one away from it: it does nothing, neither act.
+            if (!(TShownLook::Of(control) == m_clickLook)) {
+                const RECT& rc = control->GetPos();
+                at = POINT{rc.left - 1, rc.top - 1};
+            }
+            SendEvent(control, UIEVENT_BUTTONUP, at, wParam);
             return true;
         }
         case win32::WM_RBUTTONDOWN: {
@@ -431,13 +449,16 @@ void CPaintManagerUI::DeliverPendingPress() {
     const TPendingPress press = m_pendingPress;
     m_pendingPress = {};
     CControlUI* control = press.pControl;
+    // A dropped press, or one whose control shows something else now (a toggle whose caption
+    // turned, a tick another hand changed): nothing hears of it.
+    if (control != nullptr && !(TShownLook::Of(control) == press.look)) control = nullptr;
     m_pEventClick = control;
-    // A dropped press: nothing hears of it.
     if (control == nullptr) return;
     control->SetFocus();
     // A focus handler that removed the control has released it (ReapObjects).
     if (!IsControlAlive(control)) return;
     SendEvent(control, press.nType, press.pt, press.wParam);
+    if (m_pEventClick == control && IsControlAlive(control)) m_clickLook = TShownLook::Of(control);
 }
 
 void CPaintManagerUI::StartListDrag(POINT pt, WPARAM wParam) {
@@ -451,6 +472,7 @@ void CPaintManagerUI::StartListDrag(POINT pt, WPARAM wParam) {
         return;
     }
     m_pEventClick = list;
+    m_clickLook = TShownLook::Of(list);
     SendEvent(list, UIEVENT_BUTTONDOWN, press.pt, press.wParam);
     if (m_pEventClick == list) SendEvent(list, UIEVENT_MOUSEMOVE, pt, wParam);
 }

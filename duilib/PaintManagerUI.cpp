@@ -11,6 +11,7 @@
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
 #include "duilib/DueUntilSeen.h"
+#include "duilib/OptionUI.h"
 #include "duilib/Resource.h"
 #include "duilib/UIUtils.h"
 #include "win32/clock.h"
@@ -454,8 +455,20 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
     });
 }
 
+TShownLook TShownLook::Of(CControlUI* pControl) {
+    TShownLook look;
+    if (pControl == nullptr) return look;
+    look.strText = pControl->GetText();
+    if (auto* option = static_cast<COptionUI*>(pControl->GetInterface(L"Option")))
+        look.bSelected = option->IsSelected();
+    look.bVisible = pControl->IsVisible();
+    return look;
+}
+
 void CPaintManagerUI::DropPressOn(CControlUI* pControl) {
-    if (pControl == nullptr || !IsInSubtree(m_pendingPress.pControl, pControl)) return;
+    if (pControl == nullptr) return;
+    if (IQueuedMessageHookUI* hook = QueuedMessageHook()) hook->OnPressDropped(pControl);
+    if (!IsInSubtree(m_pendingPress.pControl, pControl)) return;
     m_pendingPress.pControl = nullptr;
     m_pendingPress.bDragSource = false;
 }

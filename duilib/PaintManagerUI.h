@@ -77,6 +77,20 @@ public:
     // A control and everything below it leave their paint manager (removed or destroyed);
     // they may be half destroyed already, so only their addresses count.
     virtual void OnControlRemoved(CControlUI*) {}
+    // A press waiting on the control or inside it was dropped (CPaintManagerUI::DropPressOn):
+    // the control shows another entry now.
+    virtual void OnPressDropped(CControlUI*) {}
+};
+
+// What a control shows the operator, as far as a press on it means something: its text (a
+// toggle's caption), its selected state (a check box, an option) and whether it shows at all.
+// A press acts only while its control shows what it showed when the finger went down.
+struct TShownLook {
+    std::wstring strText;
+    bool bSelected = false;
+    bool bVisible = false;
+    bool operator==(const TShownLook&) const = default;
+    static TShownLook Of(CControlUI* pControl);
 };
 
 // Named sets of attribute changes read from "Case" elements of layouts. The system
@@ -198,10 +212,11 @@ public:
     bool InitControls(CControlUI* pControl, CControlUI* pParent = nullptr);
     // Forgets a control that leaves the tree (and its subtree): names, hover, capture, focus.
     void ReapObjects(CControlUI* pControl);
-    // A press belongs to what the pressed control showed when the finger went down. A list that
-    // makes its row (pControl) show another entry before the finger lifts calls this: a press
-    // still waiting on the row or inside it is dropped, so that its release clicks, ticks and
-    // selects nothing; the finger may still drag the list.
+    // A press belongs to the entry its row showed and to what the pressed control showed when
+    // the finger went down (TShownLook). A list that makes its row (pControl) show another entry
+    // before the finger lifts calls this: a press still waiting on the row or inside it is
+    // dropped, so that its release clicks, ticks and selects nothing and it starts no drag (the
+    // drag controller hears of it); the finger may still scroll the list.
     void DropPressOn(CControlUI* pControl);
     // Takes a removed control; it is deleted now, or after the outermost dispatch.
     void AddDelayedCleanup(CControlUI* pControl);
@@ -371,8 +386,11 @@ private:
         int nType = 0;  // UIEVENT_BUTTONDOWN or UIEVENT_DBLCLICK
         WPARAM wParam = 0;
         bool bDragSource = false;  // a row that can be dragged away (sideways)
+        TShownLook look;           // what pControl showed at the press
     };
     TPendingPress m_pendingPress;
+    // What the control that holds the press (m_pEventClick) showed when it took it.
+    TShownLook m_clickLook;
     // Ends a pending press as a tap: the control gets its press now.
     void DeliverPendingPress();
     // Hands a pending press to its list as the start of a drag that has reached pt.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <string>
 #include <utility>
 
 #include "duilib/ControlEvents.h"
@@ -105,6 +106,7 @@ void CTouchListUI::RemoveAll() {
     }
     m_nEntries = 0;
     m_vecRowEntry.clear();
+    m_vecRowKey.clear();
     m_iCurSel = -1;
     CTileLayoutUI::RemoveAll();
 }
@@ -343,9 +345,7 @@ void CTouchListUI::SetBoundRows(IRowBinder* pBinder, int nEntries, EmBoundKeep k
     }
     // Rows of another binder are another page's template, and another list.
     if (m_pBinder != pBinder) keep = EmBoundKeep::nothing;
-    // Other entries: a row may now show another entry than the one a waiting finger pressed.
-    if (keep != EmBoundKeep::placeAndSelection)
-        for (CControlUI* row : m_items) DropPressOn(row);
+    // A press waiting on a row stays while the row shows the same key (SetPosBound).
     const SIZE scroll = keep == EmBoundKeep::nothing ? SIZE{} : m_szScrollPos;
     const int sel = keep == EmBoundKeep::placeAndSelection && m_iCurSel < nEntries ? m_iCurSel : -1;
     if (m_pBinder != pBinder || !pBinder->ReusesRows()) RemoveAll();
@@ -377,6 +377,23 @@ CControlUI* CTouchListUI::GetRowOfEntry(int nEntry) const {
     return m_vecRowEntry[slot] == nEntry ? m_items[slot] : nullptr;
 }
 
+std::string CTouchListUI::GetKeyOfRow(const CControlUI* pRow) const {
+    if (!HasBoundRows()) return {};
+    for (size_t slot = 0; slot < m_items.size(); ++slot)
+        if (m_items[slot] == pRow) return m_vecRowEntry[slot] >= 0 ? m_vecRowKey[slot] : "";
+    return {};
+}
+
+std::string CTouchListUI::EntryKeyOf(const CControlUI* pControl) {
+    for (const CControlUI* p = pControl; p != nullptr; p = p->GetParent()) {
+        CControlUI* parent = p->GetParent();
+        if (parent == nullptr) break;
+        if (auto* list = static_cast<CTouchListUI*>(parent->GetInterface(L"TouchList")))
+            return list->GetKeyOfRow(p);
+    }
+    return {};
+}
+
 void CTouchListUI::RebindRows() {
     if (!HasBoundRows()) return;
     ForgetRowEntries();
@@ -398,6 +415,7 @@ bool CTouchListUI::MakeBoundRow() {
     }
     if (IListItemUI* item = ListItemOf(row)) item->SetOwner(this);
     m_vecRowEntry.push_back(kFreshRow);
+    m_vecRowKey.emplace_back();
     return true;
 }
 
@@ -405,6 +423,7 @@ void CTouchListUI::DropBoundRow(int iSlot) {
     m_pBinder->ReleaseRow(m_items[static_cast<size_t>(iSlot)]);
     CContainerUI::RemoveAt(iSlot);
     m_vecRowEntry.erase(m_vecRowEntry.begin() + iSlot);
+    m_vecRowKey.erase(m_vecRowKey.begin() + iSlot);
 }
 
 int CTouchListUI::BoundRowHeight(int cellWidth) {
@@ -471,7 +490,10 @@ void CTouchListUI::SetPosBound() {
             }
         }
         if (m_vecRowEntry[slot] != e) {
-            if (m_vecRowEntry[slot] >= 0) DropPressOn(row);
+            // Another key (or an entry known by none): the press waiting on the row is not for it.
+            std::string key = m_pBinder->RowKey(e);
+            if (key.empty() || key != m_vecRowKey[slot]) DropPressOn(row);
+            m_vecRowKey[slot] = std::move(key);
             m_vecRowEntry[slot] = e;
             if (IListItemUI* item = ListItemOf(row)) item->SetIndex(e);
             m_pBinder->BindRow(row, e);
@@ -492,7 +514,8 @@ void CTouchListUI::SetPosBound() {
     // Rows past the last entry show nothing and take no touch.
     for (size_t slot = 0; slot < m_items.size(); ++slot) {
         if (used[slot] || m_vecRowEntry[slot] == kFreshRow) continue;
-        if (m_vecRowEntry[slot] >= 0) DropPressOn(m_items[slot]);
+        DropPressOn(m_items[slot]);
+        m_vecRowKey[slot].clear();
         m_vecRowEntry[slot] = -1;
         if (IListItemUI* item = ListItemOf(m_items[slot])) item->SetIndex(-1);
         m_items[slot]->SetPos(RECT{}, false);

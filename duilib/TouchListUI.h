@@ -17,12 +17,16 @@
 // moving or removing single items is refused (and reported on stderr); RemoveAll or a null
 // binder ends the bound rows.
 //
-// A press belongs to the entry its row showed when the finger went down. A row that comes to
-// show another entry before the finger lifts (the list scrolled, or the page gave entries that
-// are not the same ones in the same order) or that is left without one drops the press waiting
-// on it (CPaintManagerUI::DropPressOn): its release clicks, ticks and selects nothing.
+// A press belongs to the entry its row showed when the finger went down, known by the key the
+// binder gives the entry (IRowBinder::RowKey). Every refresh and every scroll compares, row by
+// row, the key a row showed with the key it shows now: a row that keeps its key keeps a press
+// waiting on it (a tap is not lost to a refresh that changes other rows, whatever the page
+// says of its entries); a row that comes to show another key, or none, drops it
+// (CPaintManagerUI::DropPressOn): its release clicks, ticks and selects nothing, and it starts no
+// drag.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -49,20 +53,29 @@ public:
     // False when a row may show one entry only (its drawing starts from the template's look):
     // a row that comes into view for another entry is then made anew.
     virtual bool ReusesRows() const { return true; }
+    // The identity of the entry (0 to the count less 1): the same key for the same entry in
+    // every list the page gives, another key for another entry (an endpoint's id, a book index
+    // with the entry's own texts, a user's name). A press, a drag and the selection follow it.
+    virtual std::string RowKey(int nEntry) const = 0;
 };
 
 // A binder made of two functions, for a page that keeps them beside its list.
 class CRowBinder : public IRowBinder {
 public:
+    using KeyFn = std::function<std::string(int)>;
     CRowBinder(std::function<CControlUI*()> make, std::function<void(CControlUI*, int)> bind,
-               bool bReuseRows = true)
-        : m_make(std::move(make)), m_bind(std::move(bind)), m_bReuseRows(bReuseRows) {}
+               KeyFn key, bool bReuseRows = true)
+        : m_make(std::move(make)),
+          m_bind(std::move(bind)),
+          m_key(std::move(key)),
+          m_bReuseRows(bReuseRows) {}
     CControlUI* MakeRow() override { return m_make(); }
     void BindRow(CControlUI* pRow, int nEntry) override { m_bind(pRow, nEntry); }
     void ReleaseRow(CControlUI* pRow) override {
         if (m_release) m_release(pRow);
     }
     bool ReusesRows() const override { return m_bReuseRows; }
+    std::string RowKey(int nEntry) const override { return m_key(nEntry); }
     // The function told of a row about to be destroyed.
     void SetRelease(std::function<void(CControlUI*)> release) { m_release = std::move(release); }
 
@@ -70,6 +83,7 @@ private:
     std::function<CControlUI*()> m_make;
     std::function<void(CControlUI*, int)> m_bind;
     std::function<void(CControlUI*)> m_release;
+    KeyFn m_key;
     bool m_bReuseRows;
 };
 
@@ -83,24 +97,28 @@ enum class EmBoundKeep {
 // What a page's list keeps each time the page gives its rows again: the operator's place while
 // the page shows the same choice of entries (the same search text, the same filter), so that a
 // notice that changes the entries does not send the operator back to the top; the selection
-// too while the entries are the same ones in the same order. Another choice starts at the top.
+// too while the entries are the same ones in the same order, by their keys (IRowBinder::RowKey).
+// Another choice starts at the top.
 class CBoundPlace {
 public:
-    // choice names what the page shows; entries are the shown entries' identities in order.
-    EmBoundKeep Next(std::wstring choice, std::vector<std::string> entries) {
+    // choice names what the page shows; rows gives the keys of the nEntries shown entries.
+    EmBoundKeep Next(std::wstring choice, const IRowBinder& rows, int nEntries) {
+        std::vector<std::string> keys;
+        keys.reserve(static_cast<size_t>(std::max(0, nEntries)));
+        for (int e = 0; e < nEntries; ++e) keys.push_back(rows.RowKey(e));
         EmBoundKeep keep = EmBoundKeep::nothing;
         if (m_bGiven && choice == m_strChoice)
-            keep = entries == m_vecEntries ? EmBoundKeep::placeAndSelection : EmBoundKeep::place;
+            keep = keys == m_vecKeys ? EmBoundKeep::placeAndSelection : EmBoundKeep::place;
         m_bGiven = true;
         m_strChoice = std::move(choice);
-        m_vecEntries = std::move(entries);
+        m_vecKeys = std::move(keys);
         return keep;
     }
 
 private:
     bool m_bGiven = false;
     std::wstring m_strChoice;
-    std::vector<std::string> m_vecEntries;
+    std::vector<std::string> m_vecKeys;
 };
 
 class CTouchListUI : public CTileLayoutUI, public CListOwnerUI {
@@ -147,6 +165,11 @@ public:
     int GetEntryOfRow(CControlUI* pRow) const;
     // The row that shows the entry, null when it is out of view.
     CControlUI* GetRowOfEntry(int nEntry) const;
+    // The key of the entry the bound row shows; empty for a row that shows none, or no row.
+    std::string GetKeyOfRow(const CControlUI* pRow) const;
+    // The key of the entry shown by the bound row that holds the control (or is it), empty when
+    // it is in no bound row.
+    static std::string EntryKeyOf(const CControlUI* pControl);
     // Binds the rows in view again (after the page changed what its entries show).
     void RebindRows();
 
@@ -177,6 +200,9 @@ protected:
     bool m_bAutoLayout = true;
     IRowBinder* m_pBinder = nullptr;
     int m_nEntries = 0;
+    // The key of the entry each made row showed last (empty: none); a row's press is dropped
+    // when its key changes.
+    std::vector<std::string> m_vecRowKey;
     // The entry each made row shows (-1: none, kFreshRow: none ever); a row shows the entries whose
     // index modulo the number of rows is its own, so scrolling binds only the rows that come in.
     std::vector<int> m_vecRowEntry;

@@ -17,7 +17,7 @@ DuiLib::CControlUI* MakeFromTemplate(const std::wstring& templateName) {
 
 CTemplateRowBinder::CTemplateRowBinder(std::wstring_view templateName,
                                        std::function<void(DuiLib::CControlUI*, int)> bind,
-                                       EmRowReset reset,
+                                       KeyFn key, EmRowReset reset,
                                        std::function<void(DuiLib::CControlUI*)> made)
     : CRowBinder(
           [name = std::wstring(templateName), made = std::move(made)]() -> DuiLib::CControlUI* {
@@ -25,7 +25,7 @@ CTemplateRowBinder::CTemplateRowBinder(std::wstring_view templateName,
               if (row != nullptr && made) made(row);
               return row;
           },
-          std::move(bind)),
+          std::move(bind), std::move(key)),
       m_strTemplate(templateName),
       m_reset(reset) {}
 

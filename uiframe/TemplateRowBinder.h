@@ -1,5 +1,6 @@
 // The binder of a page whose bound rows are made from a named control template (the control
-// factory's templates of subcontrol.xml): the page gives the template's name and its bind.
+// factory's templates of subcontrol.xml): the page gives the template's name, its bind and the
+// key of each entry.
 // The rows are reused as the list scrolls; a row that showed an entry before is made ready for
 // the next one either by the page's bind itself or by the template's look given back first.
 #pragma once
@@ -21,10 +22,10 @@ enum class EmRowReset {
 
 class CTemplateRowBinder : public DuiLib::CRowBinder {
 public:
-    // made(row), when given, sees each new row before its first bind (a page that reads the
-    // template's own look from it).
+    // key(entry) names the entry (IRowBinder::RowKey). made(row), when given, sees each new row
+    // before its first bind (a page that reads the template's own look from it).
     CTemplateRowBinder(std::wstring_view templateName,
-                       std::function<void(DuiLib::CControlUI*, int)> bind,
+                       std::function<void(DuiLib::CControlUI*, int)> bind, KeyFn key,
                        EmRowReset reset = EmRowReset::toTemplate,
                        std::function<void(DuiLib::CControlUI*)> made = {});
 

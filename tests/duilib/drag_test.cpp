@@ -16,6 +16,8 @@
 #include "duilib/DragController.h"
 #include "duilib/ListUI.h"
 #include "duilib/SdlDisplay.h"
+#include "duilib/SystemControls.h"
+#include "duilib/TouchListUI.h"
 #include "duilib/VerticalLayoutUI.h"
 #include "pixel_support.h"
 #include "win32/clock.h"
@@ -434,6 +436,101 @@ TEST_F(DragTest, TheDragImageIsPreferredOverTheCaptureAndDrawnWithItsAlpha) {
     cairo_surface_destroy(screen);
     // 150/255 red over blue.
     EXPECT_TRUE(duilib_test::NearColour(p, 0xFF960069, 3)) << std::hex << p;
+}
+
+// A page's list of rooms whose rows can be dragged onto the drop box (select-to-watch): bound
+// rows of 40 pixels, each named and keyed after its room.
+struct DraggedRooms : IRowBinder {
+    CControlUI* MakeRow() override {
+        auto* row = new CListContainerElementUI;
+        row->SetFixedHeight(40);
+        row->SetDragEnabled(true);
+        return row;
+    }
+    void BindRow(CControlUI* row, int entry) override {
+        row->SetName(names[static_cast<size_t>(entry)]);
+    }
+    std::string RowKey(int entry) const override {
+        const std::wstring& name = names[static_cast<size_t>(entry)];
+        return std::string(name.begin(), name.end());
+    }
+    std::vector<std::wstring> names{L"A", L"B", L"C", L"D"};
+};
+
+// A finger on room B's row (the second, y 40 to 80) of a list in a third window; the list
+// changes, then the finger goes sideways to the drop box and lifts. A room joining above puts A
+// under the finger: the kit drops the press and no drag starts (before, the drag started from
+// the row under the press point, showing A). A room joining below keeps the press: the drag is
+// B's. A room joining above once the drag runs changes nothing of it: the drop carries B.
+TEST_F(DragTest, ADragBelongsToItsPressAndCarriesTheRoomItBeganOn) {
+    struct Case {
+        const char* name;
+        bool bAboveBeforeTheDrag;
+        bool bAboveDuringTheDrag;
+        std::vector<std::wstring> seq;
+        std::string dropped;
+    };
+    const Case cases[] = {
+        {"a room joins above before the drag", true, false, {}, ""},
+        {"a room joins below before the drag",
+         false,
+         false,
+         {L"dragstart:B", L"dragenter:box", L"dragdrop:box", L"dragdone:B", L"dragdone:box"},
+         "B"},
+        {"a room joins above during the drag",
+         false,
+         true,
+         {L"dragstart:B", L"dragenter:box", L"dragover:box", L"dragdrop:box", L"dragdone:A",
+          L"dragdone:box"},
+         "B"},
+    };
+    RegisterSystemControls();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWindow* lw = Open(
+            L"<Window><VerticalLayout><TouchList name=\"rooms\" height=\"160\" "
+            L"vscrollbar=\"false\"/><Control/></VerticalLayout></Window>",
+            600);
+        auto* rooms = static_cast<CTouchListUI*>(lw->Find(L"rooms"));
+        ASSERT_NE(rooms, nullptr);
+        DraggedRooms binder;
+        rooms->SetBoundRows(&binder, 4);
+        Pump();
+        std::string dropped;
+        seq.clear();
+        lw->onNotify = [this](TNotifyUI& msg) {
+            if (msg.sType.rfind(L"drag", 0) == 0)
+                seq.push_back(msg.sType + L":" + msg.pSender->GetName());
+        };
+        onDrag = [&](TNotifyUI& msg) {
+            if (msg.sType == L"dragdrop")
+                dropped = ctl.KeyOfDrag(reinterpret_cast<CControlUI*>(msg.wParam));
+        };
+        auto join = [&](size_t at) {
+            binder.names.insert(binder.names.begin() + static_cast<std::ptrdiff_t>(at), L"N");
+            rooms->SetBoundRows(&binder, static_cast<int>(binder.names.size()), EmBoundKeep::place);
+            Pump();
+        };
+        POINT from{700, 60};
+        Input(win32::WM_MOUSEMOVE, from);
+        Input(win32::WM_LBUTTONDOWN, from);
+        if (c.bAboveBeforeTheDrag)
+            join(0);
+        else if (!c.bAboveDuringTheDrag)
+            join(4);
+        Input(win32::WM_MOUSEMOVE, POINT{from.x - 40, from.y + 2});
+        Input(win32::WM_MOUSEMOVE, At(dst, D(L"c1")));
+        if (c.bAboveDuringTheDrag) {
+            join(0);
+            Input(win32::WM_MOUSEMOVE, At(dst, D(L"c1"), 0, 2));
+        }
+        Input(win32::WM_LBUTTONUP, At(dst, D(L"c1"), 0, 2));
+        EXPECT_EQ(seq, c.seq);
+        EXPECT_EQ(dropped, c.dropped);
+        EXPECT_FALSE(ctl.IsDragging());
+        rooms->SetBoundRows(nullptr, 0);
+        onDrag = nullptr;
+    }
 }
 
 TEST_F(DragTest, DataManagerHoldsOnePayloadForOneReader) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "duilib/LabelUI.h"
 #include "duilib/LetterIndexUI.h"
 #include "duilib/ListUI.h"
+#include "duilib/OptionUI.h"
 #include "duilib/SystemControls.h"
 #include "duilib/TouchListUI.h"
 #include "kit2_support.h"
@@ -83,6 +85,17 @@ protected:
             ->GetCheck();
     }
     int ScrollY() const { return list->GetScrollPos().cy; }
+    // A window whose list shows the binder's n entries (given keep), the log cleared.
+    CTouchListUI* OpenBound(const wchar_t* layout, IRowBinder& rows, int n,
+                            EmBoundKeep keep = EmBoundKeep::nothing) {
+        w = Open(layout, 300, 200);
+        auto* touch = static_cast<CTouchListUI*>(w->Find(L"list"));
+        list = touch;
+        touch->SetBoundRows(&rows, n, keep);
+        win32::PumpUntilIdle();
+        w->log.clear();
+        return touch;
+    }
 
     TestWindow* w = nullptr;
     CContainerUI* list = nullptr;
@@ -221,8 +234,19 @@ struct NamedRows : IRowBinder {
         line->GetItemAt(2)->SetName(L"t" + name);
         line->GetItemAt(4)->SetName(L"b" + name);
     }
+    std::string RowKey(int entry) const override {
+        const std::wstring& name = names[static_cast<size_t>(entry)];
+        return std::string(name.begin(), name.end());
+    }
     std::vector<std::wstring> names;
 };
+
+// Entries e0, e1, ... for a list of n.
+std::vector<std::wstring> Names(int n) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < n; ++i) names.push_back(L"e" + std::to_wstring(i));
+    return names;
+}
 
 // The finger is held on a row of e6 (the list scrolled five rows down, the row at 40 to 80) while
 // the list changes; whatever comes to show under the finger, the release acts for e6 or for
@@ -242,6 +266,12 @@ TEST_F(TouchDragTest, APressHeldOnABoundRowActsOnlyForTheEntryItPressed) {
     const Change changes[] = {
         {"an entry added above the view", false, insertAt(2)},
         {"an entry added in view above the row", false, insertAt(5)},
+        {"another entry in its place, the count kept", false,
+         [](CTouchListUI* l, NamedRows& rows) {
+             rows.names[6] = L"e6b";
+             l->SetBoundRows(&rows, static_cast<int>(rows.names.size()),
+                             EmBoundKeep::placeAndSelection);
+         }},
         {"the entry itself leaves the list", false,
          [](CTouchListUI* l, NamedRows& rows) {
              rows.names.erase(rows.names.begin() + 6);
@@ -302,6 +332,181 @@ TEST_F(TouchDragTest, APressHeldOnABoundRowActsOnlyForTheEntryItPressed) {
             touch->SetBoundRows(nullptr, 0);  // the rows go before their binder
         }
     }
+}
+
+// A list of named rows whose tick box and button show each entry's state: the button's caption
+// (a toggle: "mute" or "unmute") and the tick.
+struct ToggleRows : NamedRows {
+    void BindRow(CControlUI* row, int entry) override {
+        NamedRows::BindRow(row, entry);
+        auto* line = static_cast<CContainerUI*>(static_cast<CContainerUI*>(row)->GetItemAt(0));
+        static_cast<COptionUI*>(line->GetItemAt(2))->SelectedNoMsg(ticked.count(entry) != 0);
+        line->GetItemAt(4)->SetText(muted.count(entry) != 0 ? L"unmute" : L"mute");
+    }
+    std::set<int> muted;
+    std::set<int> ticked;
+};
+
+const wchar_t kBoundList[] =
+    L"<Window size=\"300,200\"><VerticalLayout><TouchList name=\"list\" height=\"100\" "
+    L"vscrollbar=\"false\"/><Button name=\"bar\" height=\"40\" text=\"mute\"/><Control/>"
+    L"</VerticalLayout></Window>";
+
+// A toggle held while its own state changes elsewhere (another console mutes the room): the
+// release does nothing, neither act; a check box ticked by another hand the same. A press whose
+// control still shows what it showed acts. The same holds for a button outside any list.
+TEST_F(TouchDragTest, AHeldToggleWhoseMeaningChangedDoesNothing) {
+    struct Case {
+        const char* name;
+        int x;  // in the row of e1 (y 40 to 80), or -1: the button under the list
+        std::function<void(ToggleRows&, CControlUI* bar)> change;
+        std::vector<std::wstring> acts;
+    };
+    const Case cases[] = {
+        {"the row's toggle turns", 240, [](ToggleRows& r, CControlUI*) { r.muted.insert(1); }, {}},
+        {"the row's tick box is ticked elsewhere",
+         140,
+         [](ToggleRows& r, CControlUI*) { r.ticked.insert(1); },
+         {}},
+        {"another row's toggle turns",
+         240,
+         [](ToggleRows& r, CControlUI*) { r.muted.insert(0); },
+         {L"buttondown:be1", L"click:be1"}},
+        {"the row drawn again as it was",
+         140,
+         [](ToggleRows&, CControlUI*) {},
+         {L"buttondown:te1", L"click:te1", L"selectchanged:te1"}},
+        {"the bar's toggle turns",
+         -1,
+         [](ToggleRows&, CControlUI* bar) { bar->SetText(L"unmute"); },
+         {L"buttondown:bar"}},
+        {"the bar's toggle as it was",
+         -1,
+         [](ToggleRows&, CControlUI*) {},
+         {L"buttondown:bar", L"click:bar"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToggleRows rows;
+        rows.names = Names(5);
+        CTouchListUI* touch = OpenBound(kBoundList, rows, 5);
+        CControlUI* bar = w->Find(L"bar");
+        const int x = c.x >= 0 ? c.x : 150;
+        const int y = c.x >= 0 ? 60 : 120;
+        Finger(win32::WM_LBUTTONDOWN, x, y);
+        c.change(rows, bar);
+        touch->RebindRows();  // the page draws the notice
+        win32::PumpUntilIdle();
+        Finger(win32::WM_LBUTTONUP, x, y);
+        EXPECT_EQ(w->Log({L"buttondown", L"click", L"selectchanged"}), c.acts);
+        touch->SetBoundRows(nullptr, 0);
+    }
+}
+
+// The page gives its rows again (CBoundPlace) while a finger holds e6's button (the list scrolled
+// five rows down, e6 at 40 to 80); e4 was tapped before and is the list's selection. A change
+// above the finger that keeps the count (e2 leaves, a room joins at the end) brings e7 under it:
+// the release does nothing and the selection does not pass to another entry. The same change
+// below the finger (e15 leaves) keeps the press: the tap acts on e6.
+TEST_F(TouchDragTest, ASwapAboveTheFingerThatKeepsTheCountTakesThePressAndNoOtherEntry) {
+    struct Case {
+        const char* name;
+        size_t leaves;
+        std::vector<std::wstring> acts;
+    };
+    const Case cases[] = {{"above the finger", 2, {}},
+                          {"below the finger", 15, {L"buttondown:be6", L"click:be6"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedRows rows;
+        rows.names = Names(20);
+        CBoundPlace place;
+        CTouchListUI* touch = OpenBound(kBoundList, rows, 20, place.Next(L"", rows, 20));
+        touch->SetScrollPos(SIZE{0, 160});  // e4 at 0 to 40, e6 at 80 to 120
+        win32::PumpUntilIdle();
+        Finger(win32::WM_LBUTTONDOWN, 50, 20);
+        Finger(win32::WM_LBUTTONUP, 50, 20);
+        ASSERT_EQ(touch->GetCurSel(), 4);
+        touch->SetScrollPos(SIZE{0, 200});
+        win32::PumpUntilIdle();
+        w->log.clear();
+
+        Finger(win32::WM_LBUTTONDOWN, 240, 60);
+        rows.names.erase(rows.names.begin() + static_cast<std::ptrdiff_t>(c.leaves));
+        rows.names.push_back(L"z");
+        touch->SetBoundRows(&rows, 20, place.Next(L"", rows, 20));
+        win32::PumpUntilIdle();
+        Finger(win32::WM_LBUTTONUP, 240, 60);
+        EXPECT_EQ(Acts(), c.acts);
+        const int sel = touch->GetCurSel();
+        EXPECT_TRUE(sel == -1 || rows.names[static_cast<size_t>(sel)] == L"e4")
+            << "the selection passed to "
+            << std::string(rows.names[sel].begin(), rows.names[sel].end());
+        touch->SetBoundRows(nullptr, 0);
+    }
+}
+
+// The finger holds the last entry's row (the list scrolled to its end); the entry leaves and the
+// list, given one entry less, scrolls back a row: the row that showed it shows none. The release
+// does nothing (a row that kept the press would take it: "itemdown", and the list's selection).
+TEST_F(TouchDragTest, ARowLeftWithNoEntryDropsItsHeldPress) {
+    NamedRows rows;
+    rows.names = Names(20);
+    CTouchListUI* touch = OpenBound(kBoundList, rows, 20);
+    touch->SetScrollPos(SIZE{0, 700});  // e19 at 60 to 100
+    win32::PumpUntilIdle();
+    w->log.clear();
+    Finger(win32::WM_LBUTTONDOWN, 50, 80);
+    CControlUI* held = touch->GetRowOfEntry(19);
+    ASSERT_NE(held, nullptr);
+    rows.names.pop_back();
+    touch->SetBoundRows(&rows, 19, EmBoundKeep::place);
+    win32::PumpUntilIdle();
+    ASSERT_EQ(touch->GetEntryOfRow(held), -1) << "the row shows no entry now";
+    Finger(win32::WM_LBUTTONUP, 50, 80);
+    EXPECT_EQ(Acts(), std::vector<std::wstring>{});
+    touch->SetBoundRows(nullptr, 0);
+}
+
+// Taps on the buttons of the rows in view (186 rooms, the view at the top) while rooms join and
+// leave below the view every second, each tap held 120 or 200 ms, on the virtual time of the
+// loop: every tap acts, and on the room tapped.
+TEST_F(TouchDragTest, TapsAreNotLostToRowsComingAndGoingElsewhere) {
+    NamedRows rows;
+    rows.names = Names(186);
+    CBoundPlace place;
+    CTouchListUI* touch = OpenBound(kBoundList, rows, 186, place.Next(L"", rows, 186));
+    int joined = 0;
+    std::vector<std::wstring> expected;
+    const int taps = 100;
+    int tap = 0;
+    int downAt = -1, row = 0, hold = 0;
+    for (int now = 0; tap < taps; now += 10) {
+        if (now % 1000 == 0) {  // a room joins or leaves below the view
+            if (joined % 2 == 0)
+                rows.names.insert(rows.names.begin() + 40, L"j" + std::to_wstring(joined));
+            else
+                rows.names.erase(rows.names.begin() + 40);
+            ++joined;
+            const int n = static_cast<int>(rows.names.size());
+            touch->SetBoundRows(&rows, n, place.Next(L"", rows, n));
+            win32::PumpUntilIdle();
+        }
+        if (downAt < 0 && now % 70 == 0) {
+            row = tap % 2;  // e0 at 0 to 40, e1 at 40 to 80
+            hold = tap % 2 == 0 ? 120 : 200;
+            downAt = now;
+            Finger(win32::WM_LBUTTONDOWN, 240, 20 + 40 * row);
+        } else if (downAt >= 0 && now - downAt >= hold) {
+            Finger(win32::WM_LBUTTONUP, 240, 20 + 40 * row);
+            expected.push_back(L"click:be" + std::to_wstring(row));
+            downAt = -1;
+            ++tap;
+        }
+    }
+    EXPECT_GE(joined, 10);
+    EXPECT_EQ(w->Log({L"click"}), expected);
+    touch->SetBoundRows(nullptr, 0);
 }
 
 TEST_F(TouchDragTest, TheWheelMovesTheListByARowOverAnyPartOfARow) {

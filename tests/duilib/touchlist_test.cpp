@@ -304,6 +304,7 @@ struct RecordingBinder : IRowBinder {
         ++bound;
         row->SetUserData(std::to_wstring(entry));
     }
+    std::string RowKey(int entry) const override { return std::to_string(entry); }
     int made = 0;
     int bound = 0;
 };
@@ -438,7 +439,8 @@ TEST_F(TouchListTest, TheBinderHearsOfEveryRowTheListDestroys) {
 
     // A binder that makes a row for each entry hears of the row each new one replaces.
     CRowBinder fresh([&binder] { return binder.MakeRow(); },
-                     [&binder](CControlUI* row, int entry) { binder.BindRow(row, entry); }, false);
+                     [&binder](CControlUI* row, int entry) { binder.BindRow(row, entry); },
+                     [](int entry) { return std::to_string(entry); }, false);
     std::vector<CControlUI*> gone;
     fresh.SetRelease([&gone](CControlUI* row) { gone.push_back(row); });
     list->SetBoundRows(&fresh, 100);
@@ -522,7 +524,8 @@ TEST_F(TouchListTest, ABinderThatKeepsNoRowsGetsANewRowForEachEntryThatComesInto
     OpenList(kEmptyList);
     RecordingBinder counts;
     CRowBinder binder([&counts] { return counts.MakeRow(); },
-                      [&counts](CControlUI* row, int entry) { counts.BindRow(row, entry); }, false);
+                      [&counts](CControlUI* row, int entry) { counts.BindRow(row, entry); },
+                      [](int entry) { return std::to_string(entry); }, false);
     list->SetBoundRows(&binder, 100);
     EXPECT_EQ(counts.made, 4);
     list->SetScrollPos(SIZE{0, 40});  // entry 4 comes into view, entry 0 leaves it

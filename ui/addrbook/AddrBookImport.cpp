@@ -98,10 +98,13 @@ namespace {
 // A list of the import page with rows for the rooms in view only: the rows are made from the
 // template and bound by the page.
 DuiLib::IRowBinder* ImportRows(std::unique_ptr<DuiLib::IRowBinder>& binder,
-                               std::function<void(DuiLib::CControlUI*, int)> bind) {
+                               std::function<void(DuiLib::CControlUI*, int)> bind,
+                               const std::vector<TUrlTerminal>& rooms) {
     if (binder == nullptr)
         binder = std::make_unique<AppFrame::CTemplateRowBinder>(
-            kOnlineAddrListItem, std::move(bind), AppFrame::EmRowReset::byBind);
+            kOnlineAddrListItem, std::move(bind),
+            [&rooms](int i) { return AddrRowKey(rooms[static_cast<size_t>(i)]); },
+            AppFrame::EmRowReset::byBind);
     return binder.get();
 }
 
@@ -124,16 +127,19 @@ void CAddrBookLogic::UpdateOnlineList() {
     ShowRowsOf(m_onlineTicked, m_vecOnlineShow, ImportTickKey,
                [](const TUrlTerminal&, const TUrlTerminal&) { return true; });
     AppFrame::SetControlEnabled(m_onlineTicked.CountInView() != 0, pm, kBtnRollAdd);
-    DuiLib::IRowBinder* rows = ImportRows(m_pOnlineRows, [this](DuiLib::CControlUI* row, int i) {
-        if (i < 0 || static_cast<size_t>(i) >= m_vecOnlineShow.size()) return;
-        const TUrlTerminal& t = m_vecOnlineShow[static_cast<size_t>(i)];
-        BindImportRow(row, t, m_onlineTicked.IsTicked(t));
-    });
+    DuiLib::IRowBinder* rows = ImportRows(
+        m_pOnlineRows,
+        [this](DuiLib::CControlUI* row, int i) {
+            if (i < 0 || static_cast<size_t>(i) >= m_vecOnlineShow.size()) return;
+            const TUrlTerminal& t = m_vecOnlineShow[static_cast<size_t>(i)];
+            BindImportRow(row, t, m_onlineTicked.IsTicked(t));
+        },
+        m_vecOnlineShow);
     // A directory that gives the same choice of rooms again keeps the operator's place.
     std::wstring choice =
         m_bOnlineSearch != 0 ? AppFrame::GetControlText(pm, kEdtSearchOnlineAddr) : std::wstring();
-    list->SetBoundRows(rows, static_cast<int>(m_vecOnlineShow.size()),
-                       m_onlinePlace.Next(std::move(choice), AddrRowIds(m_vecOnlineShow)));
+    const int nShown = static_cast<int>(m_vecOnlineShow.size());
+    list->SetBoundRows(rows, nShown, m_onlinePlace.Next(std::move(choice), *rows, nShown));
 }
 
 void CAddrBookLogic::UpdateImportSelList() {
@@ -144,13 +150,16 @@ void CAddrBookLogic::UpdateImportSelList() {
     // the ticks of rooms no longer chosen go.
     m_importTicked.SetSource(m_vecImportSel);
     AppFrame::SetControlEnabled(m_importTicked.CountInView() != 0, pm, kBtnRolldel);
-    DuiLib::IRowBinder* rows = ImportRows(m_pImportSelRows, [this](DuiLib::CControlUI* row, int i) {
-        if (i < 0 || static_cast<size_t>(i) >= m_vecImportSel.size()) return;
-        const TUrlTerminal& t = m_vecImportSel[static_cast<size_t>(i)];
-        BindImportRow(row, t, m_importTicked.IsTicked(t));
-    });
-    list->SetBoundRows(rows, static_cast<int>(m_vecImportSel.size()),
-                       m_importSelPlace.Next(L"", AddrRowIds(m_vecImportSel)));
+    DuiLib::IRowBinder* rows = ImportRows(
+        m_pImportSelRows,
+        [this](DuiLib::CControlUI* row, int i) {
+            if (i < 0 || static_cast<size_t>(i) >= m_vecImportSel.size()) return;
+            const TUrlTerminal& t = m_vecImportSel[static_cast<size_t>(i)];
+            BindImportRow(row, t, m_importTicked.IsTicked(t));
+        },
+        m_vecImportSel);
+    const int nChosen = static_cast<int>(m_vecImportSel.size());
+    list->SetBoundRows(rows, nChosen, m_importSelPlace.Next(L"", *rows, nChosen));
     AppFrame::SetControlText(kAddrImportCountPrefix + std::to_wstring(m_vecImportSel.size()), pm,
                              kSelCountLeb);
 }

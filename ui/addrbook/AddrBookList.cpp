@@ -122,29 +122,20 @@ namespace {
 // A row's identity: its kind and index, then the texts it is found by, so that a row renamed or
 // another room at the same index reads as another row.
 template <class TRow>
-std::vector<std::string> RowIds(const std::vector<TRow>& rows,
-                                std::string (*kindAndIndex)(const TRow&)) {
-    std::vector<std::string> ids;
-    ids.reserve(rows.size());
-    for (const TRow& row : rows) {
-        std::string id = kindAndIndex(row);
-        for (std::string_view text : TAddrSearchTexts{}(row)) (id += '\0') += text;
-        ids.push_back(std::move(id));
-    }
-    return ids;
+std::string RowKey(const TRow& row, std::string id) {
+    for (std::string_view text : TAddrSearchTexts{}(row)) (id += '\0') += text;
+    return id;
 }
 
 }  // namespace
 
-std::vector<std::string> AddrRowIds(const std::vector<TAddrItem>& rows) {
-    return RowIds<TAddrItem>(rows, [](const TAddrItem& row) {
-        return row.IsGroup() ? "g" + std::to_string(row.m_tGroupInfo.m_nGroupIdx)
-                             : "e" + std::to_string(row.m_tEntryInfo.m_nEntryIdx);
-    });
+std::string AddrRowKey(const TAddrItem& row) {
+    return RowKey(row, row.IsGroup() ? "g" + std::to_string(row.m_tGroupInfo.m_nGroupIdx)
+                                     : "e" + std::to_string(row.m_tEntryInfo.m_nEntryIdx));
 }
 
-std::vector<std::string> AddrRowIds(const std::vector<TUrlTerminal>& rooms) {
-    return RowIds<TUrlTerminal>(rooms, [](const TUrlTerminal&) { return std::string("t"); });
+std::string AddrRowKey(const TUrlTerminal& room) {
+    return RowKey(room, "t");
 }
 
 std::array<std::string_view, 3> TAddrSearchTexts::operator()(const TAddrItem& row) const {
@@ -232,6 +223,7 @@ void CAddrBookLogic::UpdateAddrList() {
     if (m_pAddrRows == nullptr)
         m_pAddrRows = std::make_unique<AppFrame::CTemplateRowBinder>(
             kAddrListItem, [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); },
+            [this](int entry) { return AddrRowKey(m_vecShowItem[static_cast<size_t>(entry)]); },
             AppFrame::EmRowReset::byBind,
             [this](DuiLib::CControlUI* row) { ReadAddrRowLook(row); });
     // A notice that redraws the same choice of entries keeps the operator's place.
@@ -239,8 +231,9 @@ void CAddrBookLogic::UpdateAddrList() {
     choice +=
         L'\n' + std::to_wstring(m_tCurGroup.m_nGroupIdx) + L'\n' + std::to_wstring(m_nShowType);
     ShowAddrRows(m_ticked, m_vecShowItem, SameBookRow);
-    m_pAddrList->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowItem.size()),
-                              m_addrPlace.Next(std::move(choice), AddrRowIds(m_vecShowItem)));
+    const int nShown = static_cast<int>(m_vecShowItem.size());
+    m_pAddrList->SetBoundRows(m_pAddrRows.get(), nShown,
+                              m_addrPlace.Next(std::move(choice), *m_pAddrRows, nShown));
     // The ticks in view may have changed with the rows: the count and the buttons follow.
     ShowSelCount();
 }

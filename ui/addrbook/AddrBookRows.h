@@ -66,11 +66,11 @@ struct TAddrSearchTexts {
     std::array<std::string_view, 3> operator()(const TUrlTerminal& room) const;
 };
 
-// The identities of book rows (or directory rooms) in their order: a group's or an entry's
-// index and the texts the row is found by, for the place a list keeps when it is given its rows
-// again (DuiLib::CBoundPlace).
-std::vector<std::string> AddrRowIds(const std::vector<TAddrItem>& rows);
-std::vector<std::string> AddrRowIds(const std::vector<TUrlTerminal>& rooms);
+// The identity of a book row (or a directory room), its key in a bound list
+// (DuiLib::IRowBinder::RowKey): a group's or an entry's index and the texts the row is found by,
+// so that a book index another entry takes is another row.
+std::string AddrRowKey(const TAddrItem& row);
+std::string AddrRowKey(const TUrlTerminal& room);
 
 // The key a ticked book row is looked up by among the rows a list shows (ticks::Shown): its
 // kind and its own index (a group's or an entry's).

@@ -47,15 +47,15 @@ void CAddrEditLogic::UpdateGlobalList() {
     // Rows are made for the entries in view only and bound as the list scrolls. A directory
     // that gives the same choice of rooms again keeps the operator's place, and the same rooms
     // keep their highlight and details.
+    const int nShown = static_cast<int>(m_vecShownGlobal.size());
     const DuiLib::EmBoundKeep keep =
-        m_globalPlace.Next(GetText(nmAeEdtSearch2), AddrRowIds(m_vecShownGlobal));
+        m_globalPlace.Next(GetText(nmAeEdtSearch2), *m_pGlobalRows, nShown);
     if (keep != DuiLib::EmBoundKeep::placeAndSelection) {
         m_nSelGlobal = -1;
         m_nHighlightGlobal = -1;
         m_nInfoGlobal = -1;
     }
-    m_pOnlineAddrList->SetBoundRows(m_pGlobalRows.get(), static_cast<int>(m_vecShownGlobal.size()),
-                                    keep);
+    m_pOnlineAddrList->SetBoundRows(m_pGlobalRows.get(), nShown, keep);
     // The checks in view may have changed with the rows.
     UpdateGlobalCheckDisplay();
 }

@@ -103,8 +103,8 @@ void CAddrEditLogic::UpdateLocalList() {
     // keep their highlight and details.
     std::wstring choice = GetText(nmAeEdtSearch);
     for (int32_t n : {m_tCurGroup.m_nGroupIdx, m_nShowFilter}) choice += L'\n' + std::to_wstring(n);
-    const DuiLib::EmBoundKeep keep =
-        m_localPlace.Next(std::move(choice), AddrRowIds(m_vecShownLocal));
+    const int nShown = static_cast<int>(m_vecShownLocal.size());
+    const DuiLib::EmBoundKeep keep = m_localPlace.Next(std::move(choice), *m_pLocalRows, nShown);
     if (keep == DuiLib::EmBoundKeep::placeAndSelection && m_nSelLocal >= 0 &&
         static_cast<size_t>(m_nSelLocal) < m_vecShownLocal.size()) {
         m_tSelItem = m_vecShownLocal[static_cast<size_t>(m_nSelLocal)];
@@ -114,8 +114,7 @@ void CAddrEditLogic::UpdateLocalList() {
         m_nInfoLocal = -1;
         m_tSelItem.Clear();
     }
-    m_pAddrEditList->SetBoundRows(m_pLocalRows.get(), static_cast<int>(m_vecShownLocal.size()),
-                                  keep);
+    m_pAddrEditList->SetBoundRows(m_pLocalRows.get(), nShown, keep);
     // The checks in view may have changed with the rows.
     UpdateCheckDisplay();
 }

@@ -335,30 +335,26 @@ void CConfCtrlLogic::UpdateShowList() {
     // before they show another endpoint.
     if (m_pDovRows == nullptr)
         m_pDovRows = std::make_unique<AppFrame::CTemplateRowBinder>(
-            ConfCtrlName(nmConfDovListItem), [this](DuiLib::CControlUI* row, int entry) {
+            ConfCtrlName(nmConfDovListItem),
+            [this](DuiLib::CControlUI* row, int entry) {
                 if (entry < 0 || static_cast<size_t>(entry) >= m_vecShowMt.size()) return;
                 const TUrlMtInfo* mt = m_vecShowMt[static_cast<size_t>(entry)];
                 DrawRow(row, *mt, entry, m_tRowSpeaker);
                 row->SetUserDataPtr(const_cast<TUrlMtInfo*>(mt));
+            },
+            [this](int entry) {
+                return std::string(QvxFieldText(m_vecShowMt[static_cast<size_t>(entry)]->achMtId));
             });
     m_tRowSpeaker = SpeakerMt();
-    // A rebuild for a notice keeps the operator's place; the list's selection stays while the
-    // endpoints are the same ones in the same order.
-    TShownChoice choice{m_bSearching, m_nShowFilter, {}};
+    // A rebuild for a notice keeps the operator's place (the same filter, the same search); the
+    // list compares the endpoints by their ids for the rest.
+    std::wstring choice = std::to_wstring(m_bSearching) + L'|' + std::to_wstring(m_nShowFilter);
     if (m_bSearching)
         for (const TUrlMtInfo& mt : m_vecSearchMt)
-            choice.vecFoundIds.emplace_back(QvxFieldText(mt.achMtId));
-    bool bSameMts = m_vecShownIds.size() == m_vecShowMt.size();
-    for (size_t i = 0; bSameMts && i < m_vecShowMt.size(); ++i)
-        bSameMts = m_vecShownIds[i] == QvxFieldText(m_vecShowMt[i]->achMtId);
-    m_vecShownIds.resize(m_vecShowMt.size());
-    for (size_t i = 0; i < m_vecShowMt.size(); ++i)
-        m_vecShownIds[i].assign(QvxFieldText(m_vecShowMt[i]->achMtId));
-    DuiLib::EmBoundKeep keep = DuiLib::EmBoundKeep::nothing;
-    if (choice == m_tShownChoice)
-        keep = bSameMts ? DuiLib::EmBoundKeep::placeAndSelection : DuiLib::EmBoundKeep::place;
-    m_tShownChoice = std::move(choice);
-    m_pConfDovList->SetBoundRows(m_pDovRows.get(), static_cast<int>(m_vecShowMt.size()), keep);
+            (choice += L'|') += win32::GbkToWide(QvxFieldText(mt.achMtId));
+    const int nShown = static_cast<int>(m_vecShowMt.size());
+    m_pConfDovList->SetBoundRows(m_pDovRows.get(), nShown,
+                                 m_dovPlace.Next(std::move(choice), *m_pDovRows, nShown));
     // A search, a filter or a notice may have taken checked rows out of view or brought them
     // back: the buttons under the list act on those in view.
     UpdateCtrlButtons();

@@ -33,6 +33,7 @@
 
 #include "app/PageNames.h"
 #include "app/TickedList.h"
+#include "duilib/TouchListUI.h"
 #include "protocol/qvxrecords.h"
 #include "serverclient/urlconfrecords.h"
 #include "session/uirecords.h"
@@ -40,10 +41,6 @@
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
 
-namespace DuiLib {
-class CTouchListUI;
-class IRowBinder;
-}  // namespace DuiLib
 class IConfCtrlServices;
 
 enum EmConfCtrlName : uint8_t {
@@ -617,13 +614,7 @@ private:
     std::unique_ptr<DuiLib::IRowBinder> m_pDovRows;
     // The choice of endpoints the list showed last (found or all, the filter): a rebuild of the
     // same choice keeps the operator's place in the list.
-    struct TShownChoice {
-        bool bSearching = false;
-        int32_t nFilter = 0;
-        std::vector<std::string> vecFoundIds;
-        bool operator==(const TShownChoice&) const = default;
-    };
-    TShownChoice m_tShownChoice;
+    DuiLib::CBoundPlace m_dovPlace;  // of "ConfDovList"
     TUrlMtInfo m_tRowSpeaker{};
     int32_t m_nShowFilter = 0;
     TQemConfInfo m_tConfInfo;
@@ -646,10 +637,9 @@ private:
     TUrlMtListSnapshot m_pShownList;
     std::vector<TUrlMtListSnapshot> m_vecPinnedLists;
     // Kept between rebuilds, so that a rebuild of a list of the same size allocates nothing:
-    // the sort's buffer, the terminal ids of the rows shown before, and the search's found ids
-    // with the place of each (made again when the search finds others).
+    // the sort's buffer, and the search's found ids with the place of each (made again when the
+    // search finds others).
     std::vector<const TUrlMtInfo*> m_vecSortScratch;
-    std::vector<std::string> m_vecShownIds;
     struct TIdHash {
         using is_transparent = void;
         size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }

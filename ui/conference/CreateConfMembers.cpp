@@ -110,18 +110,14 @@ DuiLib::CControlUI* RowOf(DuiLib::CControlUI* c) {
     return nullptr;
 }
 
-// The rooms shown, each by its entry and its texts: a list whose rooms all read as before.
-std::vector<std::string> RoomIds(const std::vector<TAddrItem>& rooms) {
-    std::vector<std::string> ids;
-    ids.reserve(rooms.size());
-    for (const TAddrItem& room : rooms) {
-        const TAddrEntryInfo& e = room.m_tEntryInfo;
-        std::string id = std::to_string(e.m_nEntryIdx);
-        for (std::string_view text : {Field(e.m_achName), Field(e.m_achE164), Field(e.m_achIp)})
-            (id += '\0') += text;
-        ids.push_back(std::move(id));
-    }
-    return ids;
+// A room shown, by its entry and its texts: a book index that another entry takes is another
+// room.
+std::string RoomKey(const TAddrItem& room) {
+    const TAddrEntryInfo& e = room.m_tEntryInfo;
+    std::string id = std::to_string(e.m_nEntryIdx);
+    for (std::string_view text : {Field(e.m_achName), Field(e.m_achE164), Field(e.m_achIp)})
+        (id += '\0') += text;
+    return id;
 }
 
 }  // namespace
@@ -205,15 +201,17 @@ void CCreateConfLogic::UpdateAddrList() {
         m_pAddrRows = std::make_unique<AppFrame::CTemplateRowBinder>(
             CreateConfName(nmCcAddrListItem),
             [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); },
+            [this](int entry) { return RoomKey(m_vecShowAddr[static_cast<size_t>(entry)]); },
             AppFrame::EmRowReset::byBind,
             [this](DuiLib::CControlUI* row) { ReadAddrRowLook(row); });
     // A notice that gives the same choice of rooms again keeps the operator's place; the same
     // rooms keep their opened details too.
     std::wstring choice = AppFrame::GetControlText(pm, CreateConfName(nmCcEdtSearch));
     choice += L'\n' + std::to_wstring(m_bShowSelOnly);
-    const DuiLib::EmBoundKeep keep = m_addrPlace.Next(std::move(choice), RoomIds(m_vecShowAddr));
+    const int nShown = static_cast<int>(m_vecShowAddr.size());
+    const DuiLib::EmBoundKeep keep = m_addrPlace.Next(std::move(choice), *m_pAddrRows, nShown);
     if (keep != DuiLib::EmBoundKeep::placeAndSelection) m_nInfoItemIndex = -1;
-    list->SetBoundRows(m_pAddrRows.get(), static_cast<int>(m_vecShowAddr.size()), keep);
+    list->SetBoundRows(m_pAddrRows.get(), nShown, keep);
     ShowSelCount();
 }
 

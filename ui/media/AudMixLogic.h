@@ -241,11 +241,12 @@ private:
     int RowPlaceOf(DuiLib::CControlUI* control);
     TDiscussMember MemberOf(const TDovInfo& dov, uint16_t wSpeaker) const;
     // The candidates' rows, made for the rooms in view (the search's matches while searching).
-    void ShowCandidates(DuiLib::EmBoundKeep keep = DuiLib::EmBoundKeep::nothing);
+    // bKeepPlace: a refresh of the same choice keeps the operator's place (DuiLib::CBoundPlace).
+    void ShowCandidates(bool bKeepPlace = false);
     void BindCandidateRow(DuiLib::CControlUI* row, int entry);
     bool IsCandidateChecked(const TDovInfo& dov) const;
-    // m_vecCandidate from the terminal's rooms; true when they are the rooms the rows showed.
-    bool FetchCandidates();
+    // m_vecCandidate from the terminal's rooms; the ticks follow them.
+    void FetchCandidates();
     // The candidates and their rows made again, the operator's place, search and checks kept
     // while the rooms are the same.
     void RefreshCandidates();
@@ -257,6 +258,7 @@ private:
     std::vector<TDovInfo> m_vecSearchResult;
     CListSearchKeys m_searchKeys;  // of m_vecCandidate
     std::unique_ptr<DuiLib::CRowBinder> m_pCandidateRows;
+    DuiLib::CBoundPlace m_candidatePlace;
     // The candidate rows a list notice left due while the picker could not be seen: the kit
     // makes them when it can (its tab in front, the panel shown).
     DuiLib::CDueUntilSeenUI m_candidatesDue{AudMixName(nmAmOnlinDovConfList), [this] {

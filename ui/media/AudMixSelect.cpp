@@ -89,27 +89,34 @@ bool CAudMixLogic::IsCandidateChecked(const TDovInfo& dov) const {
 
 namespace {
 
-// The same rooms as the rows show, with the same names and kinds.
-bool SameCandidates(const std::vector<TDovInfo>& a, const std::vector<TDovInfo>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const TDovInfo& x, const TDovInfo& y) {
-                          return x.m_wEpID == y.m_wEpID && x.m_emEpType == y.m_emEpType &&
-                                 GbkFieldText(x.m_achRoomName) == GbkFieldText(y.m_achRoomName);
-                      });
+// A room's key in the list: its endpoint, kind and name.
+std::string CandidateKey(const TDovInfo& dov) {
+    return std::to_string(dov.m_wEpID) + '\0' +
+           std::to_string(static_cast<uint32_t>(dov.m_emEpType)) + '\0' +
+           std::string(QvxFieldText(dov.m_achRoomName));
 }
 
 }  // namespace
 
-void CAudMixLogic::ShowCandidates(DuiLib::EmBoundKeep keep) {
+void CAudMixLogic::ShowCandidates(bool bKeepPlace) {
     DuiLib::CTouchListUI* list = CandidateList();
     if (list == nullptr) return;
     if (m_pCandidateRows == nullptr)
         m_pCandidateRows = MakePickerRows(
             AudMixName(nmAmConfDovListItem),
-            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
-    const std::vector<TDovInfo>& shown = m_bSearching ? m_vecSearchResult : m_vecCandidate;
-    m_ticks.ShowEntries(shown);
-    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(shown.size()), keep);
+            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); },
+            [this](int entry) {
+                const std::vector<TDovInfo>& shown =
+                    m_bSearching ? m_vecSearchResult : m_vecCandidate;
+                return CandidateKey(shown[static_cast<size_t>(entry)]);
+            });
+    const int n = static_cast<int>(m_bSearching ? m_vecSearchResult.size() : m_vecCandidate.size());
+    std::wstring choice;
+    if (m_bSearching)
+        if (DuiLib::CControlUI* edit = Find(nmAmEdtConfSearch)) choice = edit->GetText();
+    const DuiLib::EmBoundKeep keep = m_candidatePlace.Next(std::move(choice), *m_pCandidateRows, n);
+    m_ticks.ShowEntries(m_bSearching ? m_vecSearchResult : m_vecCandidate);
+    list->SetBoundRows(m_pCandidateRows.get(), n, bKeepPlace ? keep : DuiLib::EmBoundKeep::nothing);
     ShowTicks();
 }
 
@@ -130,7 +137,7 @@ bool CAudMixLogic::OnRefreshDovList(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam
     return false;
 }
 
-bool CAudMixLogic::FetchCandidates() {
+void CAudMixLogic::FetchCandidates() {
     m_candidatesDue.Clear();
     std::vector<TDovInfo> fresh;
     // Read where the terminal session keeps them: only the candidates are copied.
@@ -139,30 +146,28 @@ bool CAudMixLogic::FetchCandidates() {
                      IsCandidate);
     });
     SortDovsByPinyin(fresh);
-    const bool bSame = SameCandidates(fresh, m_vecCandidate);
     m_vecCandidate = std::move(fresh);
     // A tick stays with its room while the conference lists it.
     (void)m_ticks.SetSource(m_vecCandidate);
-    return bSame;
 }
 
 void CAudMixLogic::RefreshCandidates() {
     // The operator keeps the place, the search and the ticks of the rooms still listed while the
     // rooms change; a tick belongs to its room, never to a row.
-    const bool bSame = FetchCandidates();
+    FetchCandidates();
     if (m_bSearching) {
         m_vecSearchResult.clear();
         if (DuiLib::CControlUI* edit = Find(nmAmEdtConfSearch))
             ListMatches(edit->GetText(), m_vecCandidate, m_searchKeys, m_vecSearchResult);
     }
-    ShowCandidates(bSame ? DuiLib::EmBoundKeep::placeAndSelection : DuiLib::EmBoundKeep::place);
+    ShowCandidates(true);
 }
 
 // ---- the selection page -----------------------------------------------------------------------
 
 bool CAudMixLogic::OnBtnAddConf(DuiLib::TNotifyUI& /*msg*/) {
     // The rooms a notice left out of date are read now.
-    if (m_candidatesDue.Due()) (void)FetchCandidates();
+    if (m_candidatesDue.Due()) FetchCandidates();
     UpdateSelRoomList();
     m_bReplaceMode = false;
     ResetSearch();
@@ -174,7 +179,7 @@ bool CAudMixLogic::OnBtnChangeConf(DuiLib::TNotifyUI& msg) {
     // The member of the button's own row.
     const int place = RowPlaceOf(msg.pSender);
     if (place < 0) return true;
-    if (m_candidatesDue.Due()) (void)FetchCandidates();
+    if (m_candidatesDue.Due()) FetchCandidates();
     UpdateSelRoomList();
     m_nReplaceIndex = kDiscussPageRows * m_wCurPage + place;
     m_bReplaceMode = true;

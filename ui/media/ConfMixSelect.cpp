@@ -62,23 +62,24 @@ void CConfMixLogic::ShowSelRows() {
     DuiLib::CTouchListUI* list = SelList();
     if (list == nullptr) return;
     if (m_pSelRows == nullptr)
-        m_pSelRows =
-            MakePickerRows(ConfMixName(nmCmConfDovListItem),
-                           [this](DuiLib::CControlUI* row, int entry) { BindSelRow(row, entry); });
+        m_pSelRows = MakePickerRows(
+            ConfMixName(nmCmConfDovListItem),
+            [this](DuiLib::CControlUI* row, int entry) { BindSelRow(row, entry); },
+            [this](int entry) {
+                const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
+                const size_t index = m_vecSelRows[static_cast<size_t>(entry)];
+                return index < source.size() ? PickerKey(source[index]) : std::string();
+            });
+    const int n = static_cast<int>(m_vecSelRows.size());
+    const DuiLib::EmBoundKeep keep = m_selPlace.Next(
+        AppFrame::GetControlText(GetPaintManager(), ConfMixName(nmCmEdtMixSearch)), *m_pSelRows, n);
     const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
-    static const TUrlMtInfo none{};
-    const DuiLib::EmBoundKeep keep = NextPickerPlace(
-        m_selPlace, AppFrame::GetControlText(GetPaintManager(), ConfMixName(nmCmEdtMixSearch)),
-        m_vecSelRows.size(), [&](size_t i) -> const TUrlMtInfo& {
-            const size_t index = m_vecSelRows[i];
-            return index < source.size() ? source[index] : none;
-        });
     std::vector<TUrlMtInfo> shown;
     shown.reserve(m_vecSelRows.size());
     for (size_t index : m_vecSelRows)
         if (index < source.size()) shown.push_back(source[index]);
     m_ticks.ShowEntries(shown);
-    list->SetBoundRows(m_pSelRows.get(), static_cast<int>(m_vecSelRows.size()), keep);
+    list->SetBoundRows(m_pSelRows.get(), n, keep);
     ShowTicks();
 }
 

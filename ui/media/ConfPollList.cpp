@@ -69,14 +69,19 @@ void CConfPollLogic::ShowCandidates() {
     if (m_pCandidateRows == nullptr)
         m_pCandidateRows = MakePickerRows(
             ConfPollName(nmCpConfDovListItem),
-            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
+            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); },
+            [this](int entry) {
+                const std::vector<TUrlMtInfo>& shown =
+                    m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
+                return PickerKey(shown[static_cast<size_t>(entry)]);
+            });
     const std::vector<TUrlMtInfo>& shown = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
     DuiLib::CControlUI* edit = Find(nmCpEdtPSearch);
-    const DuiLib::EmBoundKeep keep =
-        NextPickerPlace(m_candidatePlace, edit != nullptr ? edit->GetText() : L"", shown.size(),
-                        [&](size_t i) -> const TUrlMtInfo& { return shown[i]; });
+    const int n = static_cast<int>(shown.size());
+    const DuiLib::EmBoundKeep keep = m_candidatePlace.Next(
+        edit != nullptr ? edit->GetText() : std::wstring(), *m_pCandidateRows, n);
     m_ticks.ShowEntries(shown);
-    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(shown.size()), keep);
+    list->SetBoundRows(m_pCandidateRows.get(), n, keep);
     ShowTicks();
 }
 

@@ -103,26 +103,27 @@ void CConfRollLogic::ShowCandidates(bool bGroup) {
     if (m_pCandidateRows == nullptr)
         m_pCandidateRows = MakePickerRows(
             ConfRollName(nmCrConfDovListItem),
-            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); });
+            [this](DuiLib::CControlUI* row, int entry) { BindCandidateRow(row, entry); },
+            [this](int entry) {
+                const std::vector<TUrlMtInfo>& from =
+                    m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
+                const size_t index = m_vecRollRows[static_cast<size_t>(entry)];
+                return index < from.size() ? PickerKey(from[index]) : std::string();
+            });
     m_bRollRowsGrouped = bGroup;
-    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
-    static const TUrlMtInfo none{};
     // The roller's list and the roll list's are other choices.
     std::wstring choice =
         AppFrame::GetControlText(GetPaintManager(), ConfRollName(nmCrEdtRollPSearch));
     choice += bGroup ? L"\n1" : L"\n0";
-    const DuiLib::EmBoundKeep keep =
-        NextPickerPlace(m_candidatePlace, std::move(choice), m_vecRollRows.size(),
-                        [&](size_t i) -> const TUrlMtInfo& {
-                            const size_t index = m_vecRollRows[i];
-                            return index < from.size() ? from[index] : none;
-                        });
+    const int n = static_cast<int>(m_vecRollRows.size());
+    const DuiLib::EmBoundKeep keep = m_candidatePlace.Next(std::move(choice), *m_pCandidateRows, n);
+    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
     std::vector<TUrlMtInfo> shown;
     shown.reserve(m_vecRollRows.size());
     for (size_t index : m_vecRollRows)
         if (index < from.size()) shown.push_back(from[index]);
     m_ticks.ShowEntries(shown);
-    list->SetBoundRows(m_pCandidateRows.get(), static_cast<int>(m_vecRollRows.size()), keep);
+    list->SetBoundRows(m_pCandidateRows.get(), n, keep);
     ShowTicks();
 }
 

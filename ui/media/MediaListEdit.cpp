@@ -83,8 +83,10 @@ void SetMtChecked(std::vector<TUrlMtInfo>& checked, const TUrlMtInfo& mt, bool b
 }
 
 std::unique_ptr<DuiLib::CRowBinder> MakePickerRows(
-    std::wstring_view templateName, std::function<void(DuiLib::CControlUI*, int)> bind) {
-    return std::make_unique<AppFrame::CTemplateRowBinder>(templateName, std::move(bind));
+    std::wstring_view templateName, std::function<void(DuiLib::CControlUI*, int)> bind,
+    std::function<std::string(int)> key) {
+    return std::make_unique<AppFrame::CTemplateRowBinder>(templateName, std::move(bind),
+                                                          std::move(key));
 }
 
 void ShowRowChecked(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* row, std::wstring_view box,

@@ -121,18 +121,14 @@ void PressSelAllTicks(DuiLib::CPaintManagerUI* pm, DuiLib::CTouchListUI* list,
 
 // The rows of a picker's list: made from the row template for the entries in view only; a row
 // that shows another entry gets the template's look back before bind(row, entry) draws it.
+// key(entry) names the entry (DuiLib::IRowBinder::RowKey; PickerKey for an endpoint).
 std::unique_ptr<DuiLib::CRowBinder> MakePickerRows(
-    std::wstring_view templateName, std::function<void(DuiLib::CControlUI*, int)> bind);
+    std::wstring_view templateName, std::function<void(DuiLib::CControlUI*, int)> bind,
+    std::function<std::string(int)> key);
 
-// What a picker's list keeps when it is given its endpoints again (DuiLib::CBoundPlace): the
-// choice is the search text, an endpoint is known by its id; mtAt(i) gives the i-th shown of n.
-template <class TMtAt>
-DuiLib::EmBoundKeep NextPickerPlace(DuiLib::CBoundPlace& place, std::wstring choice, size_t n,
-                                    TMtAt mtAt) {
-    std::vector<std::string> ids;
-    ids.reserve(n);
-    for (size_t i = 0; i < n; ++i) ids.emplace_back(QvxFieldText(mtAt(i).achMtId));
-    return place.Next(std::move(choice), std::move(ids));
+// An endpoint's key in a picker's list: its id.
+inline std::string PickerKey(const TUrlMtInfo& mt) {
+    return std::string(QvxFieldText(mt.achMtId));
 }
 
 // Shows a bound row's check: its box ticked or cleared silently, and the row's selected

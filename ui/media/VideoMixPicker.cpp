@@ -150,14 +150,15 @@ void CVideoMixLogic::ShowMtRows() {
     m_vecShowKeys = SortByPinyinInitials(
         m_vecShowMt, [](const TUrlMtInfo& mt) { return QvxFieldText(mt.achAlias); });
     if (m_pMtRows == nullptr)
-        m_pMtRows =
-            MakePickerRows(kVmMixScreenSelWatchItem,
-                           [this](DuiLib::CControlUI* row, int entry) { BindMtRow(row, entry); });
-    const DuiLib::EmBoundKeep keep = NextPickerPlace(
-        m_mtPlace, AppFrame::GetControlText(GetPaintManager(), kVmEdtVidMixSearch),
-        m_vecShowMt.size(), [this](size_t i) -> const TUrlMtInfo& { return m_vecShowMt[i]; });
+        m_pMtRows = MakePickerRows(
+            kVmMixScreenSelWatchItem,
+            [this](DuiLib::CControlUI* row, int entry) { BindMtRow(row, entry); },
+            [this](int entry) { return PickerKey(m_vecShowMt[static_cast<size_t>(entry)]); });
+    const int n = static_cast<int>(m_vecShowMt.size());
+    const DuiLib::EmBoundKeep keep = m_mtPlace.Next(
+        AppFrame::GetControlText(GetPaintManager(), kVmEdtVidMixSearch), *m_pMtRows, n);
     m_ticks.ShowEntries(m_vecShowMt);
-    list->SetBoundRows(m_pMtRows.get(), static_cast<int>(m_vecShowMt.size()), keep);
+    list->SetBoundRows(m_pMtRows.get(), n, keep);
     ShowPickerTicks(GetPaintManager(), kVmBtnVidMixSelAll, kVmBtnVidMixSelOK, m_ticks, m_bSelAll);
 }
 

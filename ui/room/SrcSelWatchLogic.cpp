@@ -297,14 +297,15 @@ void CSrcSelWatchLogic::RefreshRows() {
     if (m_rowsDue.SeenElseDue(GetPaintManager())) UpdateConfInfoList();
 }
 
+std::string CSrcSelWatchLogic::RowKey(const TSelWatchRecord& row) {
+    return std::string(QvxFieldText(row.m_achMtId));
+}
+
 void CSrcSelWatchLogic::ShowRows(DuiLib::CTouchListUI* list, std::wstring choice,
                                  const std::vector<TSelWatchRecord>& rows) {
     // A notice that changes the sources keeps the operator's place in the list.
-    std::vector<std::string> ids;
-    ids.reserve(rows.size());
-    for (const TSelWatchRecord& row : rows) ids.emplace_back(QvxFieldText(row.m_achMtId));
-    list->SetBoundRows(&m_rowBinder, static_cast<int>(rows.size()),
-                       m_rowPlace.Next(std::move(choice), std::move(ids)));
+    const int n = static_cast<int>(rows.size());
+    list->SetBoundRows(&m_rowBinder, n, m_rowPlace.Next(std::move(choice), m_rowBinder, n));
 }
 
 void CSrcSelWatchLogic::BindRow(DuiLib::CControlUI* pRow, int nEntry) {

@@ -172,6 +172,7 @@ extern win32::UINT_PTR g_nMultiStreamTipTimer;
 extern win32::UINT_PTR g_nBusyTipTimer;
 extern win32::UINT_PTR g_nBusyTimer;
 extern win32::UINT_PTR g_nHeartBeatTimer;
+extern win32::UINT_PTR g_nNoSourceTipTimer;  // a drop that found no room to put on the screen
 
 // One source as the page keeps it.
 struct TSelWatchRecord {
@@ -346,6 +347,9 @@ private:
     // it (the marked room, the current row's screen options).
     void BindRow(DuiLib::CControlUI* pRow, int nEntry);
     // Shows the rows (those of the search text choice, empty for all) in the list.
+    // A source's identity in the list (and in a drag from it): its endpoint id ("0": the
+    // composition).
+    static std::string RowKey(const TSelWatchRecord& row);
     void ShowRows(DuiLib::CTouchListUI* list, std::wstring choice,
                   const std::vector<TSelWatchRecord>& rows);
     void Present(DuiLib::CControlUI* pRow, const TSelWatchRecord& row);
@@ -370,7 +374,8 @@ private:
     // "ConfInfoList" makes rows only for the shown rows in view.
     AppFrame::CTemplateRowBinder m_rowBinder{
         SswName(nmSswSelWatchItem),
-        [this](DuiLib::CControlUI* pRow, int nEntry) { BindRow(pRow, nEntry); }};
+        [this](DuiLib::CControlUI* pRow, int nEntry) { BindRow(pRow, nEntry); },
+        [this](int nEntry) { return RowKey(ShownRows()[static_cast<size_t>(nEntry)]); }};
     CListSearchKeys m_searchKeys;  // of m_vecRows
     DuiLib::CBoundPlace m_rowPlace;
     bool m_bCurScreensOpen = false;  // the current row shows its screen options

@@ -29,8 +29,8 @@ constexpr size_t kKeyFieldBytes = 32;
 CSrcSelWatchLogic::~CSrcSelWatchLogic() {
     // The timers' procedure reaches the page through its instance: none may outlive it.
     if (GetInstance() != this) return;
-    for (win32::UINT_PTR* id :
-         {&g_nMultiStreamTipTimer, &g_nBusyTipTimer, &g_nBusyTimer, &g_nHeartBeatTimer}) {
+    for (win32::UINT_PTR* id : {&g_nMultiStreamTipTimer, &g_nBusyTipTimer, &g_nBusyTimer,
+                                &g_nHeartBeatTimer, &g_nNoSourceTipTimer}) {
         if (*id != 0) win32::KillTimer(nullptr, *id);
         *id = 0;
     }

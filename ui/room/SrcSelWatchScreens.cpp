@@ -1,6 +1,9 @@
 // Select-to-watch, putting sources on the screens: the three screen buttons, the rate limit of
 // assignments, drag and drop of a row onto a screen item, the screen items' labels, the buttons
 // that end watches and start the room watch, and the page's one timer procedure.
+#include <algorithm>
+
+#include "duilib/DragController.h"
 #include "duilib/ListUI.h"
 #include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -18,6 +21,7 @@ win32::UINT_PTR g_nMultiStreamTipTimer = 0;
 win32::UINT_PTR g_nBusyTipTimer = 0;
 win32::UINT_PTR g_nBusyTimer = 0;
 win32::UINT_PTR g_nHeartBeatTimer = 0;
+win32::UINT_PTR g_nNoSourceTipTimer = 0;
 
 namespace {
 
@@ -62,6 +66,8 @@ void CSrcSelWatchLogic::SrcSelWatchTimerProc(win32::HWND, win32::UINT, win32::UI
         if (logic != nullptr) logic->ShowTip(g_nBusyTipTimer, kTextBusy);
     } else if (id == g_nMultiStreamTipTimer) {
         if (logic != nullptr) logic->ShowTip(g_nMultiStreamTipTimer, kTextMultiStream);
+    } else if (id == g_nNoSourceTipTimer) {
+        if (logic != nullptr) logic->ShowTip(g_nNoSourceTipTimer, kTextNoCurRow);
     }
 }
 
@@ -147,24 +153,36 @@ bool CSrcSelWatchLogic::OnDragDone(DuiLib::TNotifyUI& msg) {
 
 bool CSrcSelWatchLogic::OnDragDrop(DuiLib::TNotifyUI& msg) {
     m_bDragging = false;
-    TSelWatchRecord* rec = CurRecord();
     DuiLib::CListUI* screens = ScreenList();
-    if (msg.pSender == nullptr || rec == nullptr || screens == nullptr) return false;
+    if (msg.pSender == nullptr || screens == nullptr) return false;
     const int nScreen = screens->GetItemIndex(msg.pSender);
     if (nScreen < 0 || nScreen >= kScreenCount) return false;
+    // The room dragged, by the key its drag carries: never the current or the marked row.
+    auto* dragged = reinterpret_cast<DuiLib::CControlUI*>(msg.wParam);
+    const std::string key = DuiLib::CDragController::Instance().KeyOfDrag(dragged);
+    std::vector<TSelWatchRecord>& rows = ShownRows();
+    const auto it = std::find_if(rows.begin(), rows.end(), [&key](const TSelWatchRecord& row) {
+        return !key.empty() && RowKey(row) == key;
+    });
+    if (it == rows.end()) {
+        // Nothing to put on the screen (the room left, or no row was dragged): say so.
+        RestartTimer(g_nNoSourceTipTimer, kTipDelayMs);
+        return false;
+    }
+    const TSelWatchRecord* rec = &*it;
     if (rec->m_byMultiStream != 0) {
         RestartTimer(g_nMultiStreamTipTimer, kTipDelayMs);
         return false;
     }
     TSelWatchRecord& screen = m_atScreenWatch[nScreen];
     screen = *rec;
-    auto* dragged = reinterpret_cast<DuiLib::CControlUI*>(msg.wParam);
     if (screen.m_dwSrcKind == kSrcEndpoint && screen.m_wScreenNum == 3 && dragged != nullptr &&
         dragged->GetName() == SswName(nmSswSelWatchItem))
         screen.m_wScreenSel = 3;
     if (Find(nmSswCheckShowSel) == nullptr) return false;
     if (IsCheckShowSel()) SetScreenLabel(nScreen, ScreenLabel(screen));
-    if (DuiLib::CControlUI* btn = Find(nmSswBtnShowSel, msg.pSender)) btn->SetTag(m_wCurRow);
+    if (DuiLib::CControlUI* btn = Find(nmSswBtnShowSel, msg.pSender))
+        btn->SetTag(static_cast<win32::UINT_PTR>(it - rows.begin()));
     (void)StartScreenWatch(nScreen);  // a refusal shows its own message
     if (m_bRefreshPending) UpdateConfInfoList();
     return false;

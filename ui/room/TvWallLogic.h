@@ -267,6 +267,11 @@ struct TTvWallSrcItem {
 };
 inline constexpr int32_t kTwKindRoom = 1;
 inline constexpr int32_t kTwKindMix = 2;
+// A source's identity in the picker: its kind, conference and endpoint.
+inline std::string SourceKey(const TTvWallSrcItem& src) {
+    return std::to_string(src.nKind) + ':' + std::to_string(src.wConfID) + ':' +
+           std::to_string(src.wDstID);
+}
 
 class CTvWallLogic : public AppFrame::CNotifyUIImpl, public AutoUIFactory::Singleton<CTvWallLogic> {
     APPFRAME_DECLARE_MSG_MAP()
@@ -406,7 +411,8 @@ private:
     // The picker's rows: made only for the sources in view, each from the row template.
     AppFrame::CTemplateRowBinder m_sourceRows{
         TvWallName(nmTwScreenSelWatchItem),
-        [this](DuiLib::CControlUI* pRow, int nIndex) { BindSourceRow(pRow, nIndex); }};
+        [this](DuiLib::CControlUI* pRow, int nIndex) { BindSourceRow(pRow, nIndex); },
+        [this](int nIndex) { return SourceKey(m_vecShownSrc[static_cast<size_t>(nIndex)]); }};
     CListSearchKeys m_searchKeys;  // of m_vecAllSrc
     // The chosen source (one at most), known by its kind and id and told apart by its name.
     ticks::CTickedList<TTvWallSrcItem, uint32_t> m_choice{

@@ -256,6 +256,41 @@ TEST_F(AddrProgressTest, AHeldCallButtonCallsNoOtherRoomWhenTheListChangesAboveI
         "3005");
 }
 
+// A finger holds the call button of Room 05 while the terminal deletes it and a new entry,
+// Room 05x (3099), takes its book index and its place in the list: the row shows the same index
+// but another room, and the release calls nobody.
+TEST_F(AddrProgressTest, AHeldCallButtonCallsNoNewEntryThatReusedTheBookIndex) {
+    std::vector<uint32_t> rooms;
+    for (int i = 1; i <= 8; ++i) {
+        const std::string n = std::to_string(i);
+        rooms.push_back(
+            b.AddEntry(L"Room 0" + std::wstring(n.begin(), n.end()), ("300" + n).c_str(), ""));
+    }
+    b.LoadBook();
+    ASSERT_EQ(b.Find(L"Room 05"), 4);
+    DuiLib::CControlUI* button = b.InRow(4, kBtnAddrCall);
+    ASSERT_TRUE(button != nullptr && button->IsVisible());
+    const win32::RECT rc = button->GetPos();
+    win32::POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    win32::ClientToScreen(b.bench.Window(kPage)->GetHWND(), &pt);
+
+    win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
+    b.bench.Pump();
+    ASSERT_TRUE(b.book.DelAddrEntry(rooms[4]));
+    CAddrEntry e;
+    e.SetEntryName("Room 05x");
+    e.SetE164("3099");
+    TAddrEntryData d;
+    e.GetEntryData(&d);
+    ASSERT_EQ(b.book.AddAddrEntry(d, rooms[4]), rooms[4]);
+    b.LoadBook();
+    ASSERT_EQ(b.Find(L"Room 05x"), 4) << "the new entry under the finger";
+    win32::InjectMouse(win32::WM_LBUTTONUP, pt);
+    b.bench.Pump();
+    EXPECT_EQ(b.bench.Fakes().conf.Count("MakeCall"), 0u);
+    EXPECT_EQ(CallState(), 0);
+}
+
 TEST_F(AddrProgressTest, ReplacedCallsHangUpIsNoOutcome) {
     b.AddEntry(L"Room A", "3001", "");
     b.LoadBook();

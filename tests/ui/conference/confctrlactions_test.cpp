@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -282,6 +284,127 @@ TEST_F(ConfCtrlActionsTest, AHeldRowButtonActsOnNoOtherRoomWhenTheListChangesAbo
         finger(win32::WM_LBUTTONUP);
         EXPECT_THAT(acted(), ElementsAre("3"));
     }
+}
+
+// A finger holds 关麦克风 (or 关扬声器) of Room 03 while another console mutes that room: the
+// server's list redraws the row's toggle as 开麦克风 under the finger. The release does nothing:
+// never the opposite act (opening the room's microphone). Held while the toggle stays, it acts.
+TEST_F(ConfCtrlActionsTest, AHeldToggleWhoseCaptionTurnedSendsNothing) {
+    struct Case {
+        const char* what;
+        const wchar_t* button;
+        const char* op;
+        bool bTurns;
+        std::vector<std::pair<std::string, uint32_t>> sent;
+    };
+    const Case cases[] = {
+        {"mute, muted elsewhere", L"ListBtnSetMute", "MtsMute", true, {}},
+        {"quiet, quieted elsewhere", L"ListBtnSetQuiet", "MtsQuiet", true, {}},
+        {"mute, nothing changes", L"ListBtnSetMute", "MtsMute", false, {{"3", 1u}}},
+    };
+    GiveRights();
+    const win32::HWND hwnd = m_bench.Window(kPanel)->GetHWND();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TUrlMtInfo> mts;
+        for (int i = 1; i <= 5; ++i) {
+            const std::string id = std::to_string(i);
+            const std::string alias = "Room 0" + id;
+            mts.push_back(Mt({id.c_str(), alias.c_str()}));
+        }
+        SetMts(mts);
+        Refresh();
+        List()->SetScrollPos(win32::SIZE{0, 0});
+        m_bench.Pump();
+        ASSERT_EQ(RowName(2), L"Room 03");
+        DuiLib::CControlUI* button = InRow(2, c.button);
+        ASSERT_NE(button, nullptr);
+        const std::wstring caption = button->GetText();
+        const win32::RECT rc = button->GetPos();
+        win32::POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        win32::ClientToScreen(hwnd, &pt);
+        Fakes().serverConf.ClearCalls();
+
+        win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
+        m_bench.Pump();
+        if (c.bTurns) {
+            (std::string(c.op) == "MtsMute" ? mts[2].wMute : mts[2].wSilence) = 1;
+            SetMts(mts);
+        }
+        Refresh();
+        ASSERT_EQ(RowName(2), L"Room 03");
+        EXPECT_EQ(InRow(2, c.button)->GetText() != caption, c.bTurns);
+        win32::InjectMouse(win32::WM_LBUTTONUP, pt);
+        m_bench.Pump();
+        EXPECT_EQ(States(c.op), c.sent);
+    }
+}
+
+// A busy conference: 186 rooms, the view at the top, a room joining or leaving below the view
+// at every read of the server's list (each second of the bench's virtual time). The operator
+// taps 关麦克风 on the rooms in view, each tap held 120 or 200 ms, a tap every 230 ms: every tap
+// mutes the room tapped, and no other room.
+TEST_F(ConfCtrlActionsTest, TapsInABusyConferenceAreNotLostNorActElsewhere) {
+    GiveRights();
+    std::vector<TUrlMtInfo> mts;
+    for (int i = 1; i <= 186; ++i) {
+        char id[8], alias[16];
+        std::snprintf(id, sizeof id, "%d", i);
+        std::snprintf(alias, sizeof alias, "Room %03d", i);
+        mts.push_back(Mt({id, alias}));
+    }
+    SetMts(mts);
+    Refresh();
+    List()->SetScrollPos(win32::SIZE{0, 0});
+    m_bench.Pump();
+    const win32::HWND hwnd = m_bench.Window(kPanel)->GetHWND();
+    Fakes().serverConf.ClearCalls();
+    const int taps = 100;
+    std::vector<std::string> tapped;
+    int changes = 0, downAt = -1, hold = 0;
+    win32::POINT pt{};
+    for (int now = 0, tap = 0; tap < taps; now += 10) {
+        if (now % 1000 == 0) {  // the panel's read: a room came or went below the view
+            if (changes % 2 == 0)
+                mts.push_back(Mt({"900", "Room 900"}));
+            else
+                mts.pop_back();
+            ++changes;
+            SetMts(mts);
+            Refresh();
+        }
+        if (downAt < 0 && now % 230 == 0) {
+            const int row = tap % 4;
+            DuiLib::CControlUI* button = InRow(row, L"ListBtnSetMute");
+            ASSERT_NE(button, nullptr);
+            const win32::RECT rc = button->GetPos();
+            pt = win32::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+            win32::ClientToScreen(hwnd, &pt);
+            tapped.push_back(std::to_string(row + 1));
+            hold = tap % 2 == 0 ? 120 : 200;
+            downAt = now;
+            win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
+            m_bench.Pump();
+        } else if (downAt >= 0 && now - downAt >= hold) {
+            win32::InjectMouse(win32::WM_LBUTTONUP, pt);
+            m_bench.Pump();
+            downAt = -1;
+            ++tap;
+        }
+        m_bench.Advance(10);
+    }
+    std::vector<std::string> muted;
+    int wrong = 0;
+    for (const auto& [id, state] : States("MtsMute")) {
+        muted.push_back(id);
+        if (state != 1) ++wrong;
+    }
+    const size_t lost = tapped.size() - std::min(tapped.size(), muted.size());
+    std::printf("taps %zu, lost %zu, muted %zu, changes %d\n", tapped.size(), lost, muted.size(),
+                changes);
+    EXPECT_EQ(muted, tapped) << "lost " << lost << " of " << tapped.size();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(changes, 20);
 }
 
 TEST_F(ConfCtrlActionsTest, CallBackOnlyTheOfflineOnes) {

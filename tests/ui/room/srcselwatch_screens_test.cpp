@@ -112,6 +112,28 @@ TEST_F(SrcSelWatchScreensTest, DropAssignsTheScreenAndHighlightsMidDrag) {
     EXPECT_EQ(fake.With(L"cloudview"), std::vector<std::wstring>{L"cloudview 2 1"});
 }
 
+// 北京 is marked (the current row) and 赵县 is dragged onto screen 1 (a drag selects nothing):
+// the screen gets the room dragged, never the marked one. A drop that carries no room (its row
+// shows none) puts nothing on the screen and says why.
+TEST_F(SrcSelWatchScreensTest, ADropPutsTheDraggedRoomOnTheScreenNeverTheMarkedOne) {
+    const int bj = Index(L"北京");
+    const int zx = Index(L"赵县");
+    Click(L"BtnRoomSel", Row(bj));
+    ASSERT_EQ(logic->CurRow(), bj);
+    NotifyControl(Row(zx), L"dragstart");
+    zel_test::Notify(*pm, Screen(1), L"dragdrop", reinterpret_cast<DuiLib::WPARAM>(Row(zx)), 0);
+    NotifyControl(Row(zx), L"dragdone");
+    EXPECT_STREQ(logic->m_atScreenWatch[1].m_achMtId, "1");
+    EXPECT_EQ(Label(1), L"赵县");
+    EXPECT_EQ(static_cast<int>(Control(L"BtnShowSel", Screen(1))->GetTag()), zx);
+    EXPECT_EQ(fake.With(L"cloudview"), std::vector<std::wstring>{L"cloudview 1 1"});
+
+    zel_test::Notify(*pm, Screen(2), L"dragdrop", 0, 0);
+    EXPECT_FALSE(logic->m_atScreenWatch[2].HasSource());
+    bench.Advance(200);
+    EXPECT_EQ(fake.With(L"box"), std::vector<std::wstring>{L"box 请先选择选看会场"});
+}
+
 TEST_F(SrcSelWatchScreensTest, DropWithADeferredRebuildRebuildsRightAfter) {
     const int bj = Index(L"北京");
     SelectRow(bj);
