@@ -136,12 +136,50 @@ def read_only_dev():
     mount("-o", ",".join(["remount", "bind", "ro"] + kept), "/dev")
 
 
+# The source tree (the folder above scripts/): seen by the run wherever it lies.
+TREE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def under(path, folder):
+    return path == folder or path.startswith(folder + "/")
+
+
+def through_shared(folders):
+    """The folders of the run that lie in a shared folder (a clone in /tmp, say): the fresh
+    shared folder would hide them. Outermost first, each once."""
+    found = []
+    for path in sorted({os.path.realpath(f) for f in folders}):
+        if any(under(path, shared) for shared in SHARED_FOLDERS) and \
+                not any(under(path, kept) for kept in found):
+            found.append(path)
+    return found
+
+
+def bind_fd(fd, path):
+    """Binds the folder open as fd at path. The system call itself: mount(8) would read the
+    fd's link as a path, which names the hidden folder's place in the fresh one."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    ms_bind, ms_rec = 0x1000, 0x4000
+    if libc.mount(f"/proc/self/fd/{fd}".encode(), path.encode(), None, ms_bind | ms_rec,
+                  None) != 0:
+        e = ctypes.get_errno()
+        raise OSError(e, f"bind {path}: {os.strerror(e)}")
+
+
 def make_rooms(room_in, probe):
-    """Mounts the run's fresh folders; returns the room of its home (None for a probe)."""
+    """Mounts the run's fresh folders; returns the room of its home (None for a probe). The
+    source tree and the run's folder stay where they are, also when they lie in /tmp: each is
+    bound again at its place in the fresh folder (and the leftover check passes it by)."""
     loopback_up()
     read_only_dev()
+    keep = through_shared([TREE, room_in])
+    handles = {path: os.open(path, os.O_PATH | os.O_DIRECTORY) for path in keep}
     for folder in SHARED_FOLDERS:
         fresh(folder, 0o1777)
+    for path, fd in handles.items():
+        os.makedirs(path, exist_ok=True)
+        bind_fd(fd, path)
+        os.close(fd)
     os.mkdir(X_FOLDER, 0o1777)
     os.chmod(X_FOLDER, 0o1777)
     if probe:
@@ -216,12 +254,14 @@ def what(path, named):
     return path
 
 
-def litter(tops, kept):
-    """Everything below the tops but the empty folders kept: each file, link or other entry,
-    and each folder that holds nothing and is not kept."""
+def litter(tops, kept, passed=()):
+    """Everything below the tops but the empty folders kept and the folders passed by (the
+    tree bound again in them): each file, link or other entry, and each folder that holds
+    nothing and is not kept."""
     found = []
     for top in tops:
         for folder, dirs, files in os.walk(top, onerror=lambda e: found.append(e.filename)):
+            dirs[:] = [d for d in dirs if os.path.join(folder, d) not in passed]
             dirs.sort()
             links = [d for d in dirs if os.path.islink(os.path.join(folder, d))]
             found += [os.path.join(folder, name) for name in sorted(files + links)]
@@ -281,7 +321,8 @@ def inside(args):
         reap()
         time.sleep(0.01)
     named = {home: "~", env["XDG_RUNTIME_DIR"]: "$XDG_RUNTIME_DIR", room: "(the run's home)"}
-    found += [what(p, named) for p in litter(SHARED_FOLDERS + (room,), kept)]
+    passed = set(through_shared([TREE, args.room_in]))
+    found += [what(p, named) for p in litter(SHARED_FOLDERS + (room,), kept, passed)]
     if null_wrecked():
         found.append("/dev/null is no longer a character device")
     subprocess.run(["umount", "--lazy", room], capture_output=True)

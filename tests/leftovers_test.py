@@ -48,6 +48,24 @@ def room_in():
     return os.getcwd()
 
 
+def tree_names(folder):
+    """The names right inside folder that a run in rooms sees there besides its own: the
+    source tree's and the run's folder's way down, when they lie in it (a clone in /tmp)."""
+    names = set()
+    for path in (os.path.dirname(HERE), room_in()):
+        path = os.path.realpath(path)
+        if path.startswith(folder + "/"):
+            names.add(path[len(folder) + 1:].split("/")[0])
+    return names
+
+
+def only(folder, *names):
+    """A shell test that folder holds these names and nothing else (the tree's way down
+    aside)."""
+    want = "\n".join(sorted(set(names) | tree_names(folder)))
+    return f'[ "$(ls -A {folder} | LC_ALL=C sort)" = "$(printf \'{want}\' | LC_ALL=C sort)" ]'
+
+
 def processes_running(command):
     """The processes of this machine's view whose command line is command."""
     found = []
@@ -146,8 +164,7 @@ class RoomsTest(unittest.TestCase):
         writer = threading.Thread(target=write)
         writer.start()
         try:
-            line = ('[ "$(ls -A /tmp)" = .X11-unix ] && [ -z "$(ls -A /var/tmp)" ] && '
-                    '[ -z "$(ls -A /dev/shm)" ]')
+            line = " && ".join((only("/tmp", ".X11-unix"), only("/var/tmp"), only("/dev/shm")))
             for _ in range(3):
                 code, report = self.check(line)
                 self.assertEqual((code, report), (0, []))
