@@ -478,6 +478,15 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
     }
 }
 
+// A read of a page's round follows only the changes posted before it: presses posted after it
+// never hold it back, so it goes in the timer lane's turn between them.
+TEST(UrlRequestQueueTest, ARoundReadIsNeverHeldBehindALaterPress) {
+    CUrlRequestQueue q;
+    ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}, true), EmAdmit::queued);
+    for (uint16_t ev : {7, 8}) ASSERT_EQ(Offer(q, {ev, kCmd, nullptr, true}), EmAdmit::queued);
+    EXPECT_EQ(Drain(q), "0:7 1:21 0:8 ");
+}
+
 // A read never goes ahead of a change of its conference posted before it, whichever lane or
 // route it arrives by: the operator's read behind changes met later by the round's read of the
 // same list (which passes commands), by a timer read waiting already, by an answer's re-read, by
