@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "duilib/ControlEvents.h"
 #include "duilib/PaintManagerUI.h"
@@ -91,7 +93,9 @@ bool CTouchListUI::Remove(CControlUI* pControl, bool bDoNotDestroy) {
 
 bool CTouchListUI::RemoveAt(int iIndex, bool bDoNotDestroy) {
     if (HasBoundRows()) return RefuseOnBoundRows("RemoveAt");
+    const CControlUI* removed = GetItemAt(iIndex);
     if (!CTileLayoutUI::RemoveAt(iIndex, bDoNotDestroy)) return false;
+    m_mapKeyedRow.erase(removed);
     RenumberListItems(*this, iIndex);
     int next = SelectionAfterRemove(*this, m_iCurSel, iIndex);
     if (next >= 0) SelectItem(next, false);
@@ -107,6 +111,7 @@ void CTouchListUI::RemoveAll() {
     m_nEntries = 0;
     m_vecRowEntry.clear();
     m_vecRowKey.clear();
+    m_mapKeyedRow.clear();
     m_iCurSel = -1;
     CTileLayoutUI::RemoveAll();
 }
@@ -399,6 +404,74 @@ void CTouchListUI::RebindRows() {
     ForgetRowEntries();
     NeedUpdate();
     if (!RectEmpty(m_rcItem)) SetPos(m_rcItem, false);
+}
+
+void CTouchListUI::SetKeyedRows(IRowBinder& rows, int nEntries, EmBoundKeep keep) {
+    if (HasBoundRows()) RemoveAll();
+    if (keep == EmBoundKeep::nothing) SelectItem(-1);
+    // The rows as they are, with where they stood, and the rows of each key.
+    struct TOldRow {
+        CControlUI* pRow;
+        RECT rc;
+        bool bKept;
+    };
+    std::vector<TOldRow> old;
+    std::unordered_map<std::string, std::vector<size_t>> byKey;
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* row = GetItemAt(i);
+        old.push_back({row, row->GetPos(), false});
+        const auto key = m_mapKeyedRow.find(row);
+        if (key != m_mapKeyedRow.end() && !key->second.empty())
+            byKey[key->second].push_back(old.size() - 1);
+    }
+    // The rows of a key shown more than once go to its entries in their order (taken from the
+    // back).
+    for (auto& [key, same] : byKey) std::reverse(same.begin(), same.end());
+
+    int at = 0;
+    for (int e = 0; e < nEntries; ++e) {
+        std::string key = rows.RowKey(e);
+        CControlUI* row = nullptr;
+        if (auto same = byKey.find(key); same != byKey.end() && !same->second.empty()) {
+            TOldRow& was = old[same->second.back()];
+            same->second.pop_back();
+            was.bKept = true;
+            row = was.pRow;
+            if (GetItemIndex(row) != at) SetItemIndex(row, at);
+        } else {
+            row = rows.MakeRow();
+            if (row == nullptr) continue;
+            if (!AddAt(row, at)) {
+                delete row;
+                continue;
+            }
+        }
+        m_mapKeyedRow[row] = std::move(key);
+        rows.BindRow(row, e);
+        ++at;
+    }
+    // The rows of keys gone; the selection on one of them would pass to a neighbour.
+    if (m_iCurSel >= at) SelectItem(-1);
+    while (GetCount() > at) {
+        rows.ReleaseRow(GetItemAt(at));
+        RemoveAt(at);
+    }
+
+    if (keep == EmBoundKeep::nothing) {
+        SetScrollPos(SIZE{0, 0});
+        return;
+    }
+    // A view at the top stays there: what came in above shows.
+    if (RectEmpty(m_rcItem) || m_szScrollPos.cy == 0) return;
+    // The first row that stays of those at the top of the view and below keeps its place.
+    const RECT rcList = m_rcItem;
+    const auto anchor = std::find_if(old.begin(), old.end(), [&rcList](const TOldRow& r) {
+        return r.bKept && r.pRow->IsVisible() && r.rc.bottom > rcList.top;
+    });
+    if (anchor == old.end()) return;
+    SetPos(rcList, false);
+    const int moved = anchor->pRow->GetPos().top - anchor->rc.top;
+    SetScrollPos(SIZE{m_szScrollPos.cx, m_szScrollPos.cy + moved});
 }
 
 void CTouchListUI::ForgetRowEntries() {

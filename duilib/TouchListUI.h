@@ -24,11 +24,19 @@
 // says of its entries); a row that comes to show another key, or none, drops it
 // (CPaintManagerUI::DropPressOn): its release clicks, ticks and selects nothing, and it starts no
 // drag.
+//
+// Keyed rows: a page whose rows take heights of their own (an unfolded row), which bound rows
+// cannot lay out, gives its entries through a binder all the same (SetKeyedRows). The list then
+// makes one row per entry and keeps each row with its entry's key: given the entries again, the
+// row of a key still shown is the same control at the entry's new place, so that a press on it,
+// a drag through it and the look the page gave it follow the entry; the rows of keys gone are
+// destroyed, and a press waiting on one with them.
 #pragma once
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -172,6 +180,15 @@ public:
     static std::string EntryKeyOf(const CControlUI* pControl);
     // Binds the rows in view again (after the page changed what its entries show).
     void RebindRows();
+    // Keyed rows: the list shows the binder's nEntries entries, one row each, in order (items,
+    // laid out as the placement lays items; not bound rows). A row that showed an entry's key
+    // shows that entry again, moved to its place; the other entries get rows the binder makes (an
+    // entry it makes none for is left out), and the rows of keys no longer shown, or of none, are
+    // destroyed, the binder told first. Every row is bound again once it stands at its place.
+    // With keep nothing the view goes back to the top without selection; otherwise the first
+    // row in view that stays keeps its place on the screen (a view at the top stays there) and
+    // the selection stays on its row while the row stays. The binder is not kept.
+    void SetKeyedRows(IRowBinder& rows, int nEntries, EmBoundKeep keep = EmBoundKeep::nothing);
 
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
     void SetAttribute(std::wstring_view name, std::wstring_view value) override;
@@ -207,6 +224,8 @@ protected:
     // index modulo the number of rows is its own, so scrolling binds only the rows that come in.
     std::vector<int> m_vecRowEntry;
     static constexpr int kFreshRow = -2;
+    // The key of each keyed row (SetKeyedRows), until the row leaves the list.
+    std::unordered_map<const CControlUI*, std::string> m_mapKeyedRow;
     int m_nBoundColumns = 1;  // the columns and row stride of the last bound placement
     int m_nBoundStride = 0;
     int m_nPackedColumns = 1;  // the columns of the last packed placement

@@ -334,6 +334,89 @@ TEST_F(TouchDragTest, APressHeldOnABoundRowActsOnlyForTheEntryItPressed) {
     }
 }
 
+// Named rows as wide as the list, for a packed list (its cells as wide as their rows).
+struct WideNamedRows : NamedRows {
+    CControlUI* MakeRow() override {
+        CControlUI* row = NamedRows::MakeRow();
+        row->SetFixedWidth(300);
+        return row;
+    }
+};
+
+// Keyed rows (laid out as items, so that a row may take its own height): the finger holds e6's
+// row (the list scrolled five rows down, e6 at 40 to 80) while the page gives its entries again.
+// The row of e6 is the same control wherever e6 goes and the press stays e6's: a row still under
+// the finger taps e6, a row moved away acts for e6 or not at all, a row whose entry left acts
+// on nothing; no other entry ever takes the press.
+TEST_F(TouchDragTest, AKeyedRowHoldsItsPressForItsEntryWhereverItGoes) {
+    enum class EmOutcome { tap, forE6Only, nothing };
+    struct Change {
+        const char* name;
+        std::function<void(std::vector<std::wstring>&)> apply;
+        EmBoundKeep keep;
+        EmOutcome outcome;
+    };
+    auto insertAt = [](std::ptrdiff_t at) {
+        return [at](std::vector<std::wstring>& names) { names.insert(names.begin() + at, L"new"); };
+    };
+    const Change changes[] = {
+        {"an entry added above the view", insertAt(2), EmBoundKeep::place, EmOutcome::tap},
+        {"an entry added at the top of the view", insertAt(5), EmBoundKeep::place, EmOutcome::tap},
+        {"an entry added below the row", insertAt(7), EmBoundKeep::place, EmOutcome::tap},
+        {"the entries given again", [](std::vector<std::wstring>&) {},
+         EmBoundKeep::placeAndSelection, EmOutcome::tap},
+        {"another list that holds the entry further down", insertAt(0), EmBoundKeep::nothing,
+         EmOutcome::forE6Only},
+        {"the entry leaves the list",
+         [](std::vector<std::wstring>& names) { names.erase(names.begin() + 6); },
+         EmBoundKeep::place, EmOutcome::nothing},
+    };
+    struct Part {
+        const char* name;
+        int x;
+        std::vector<std::wstring> acts;  // of a tap on e6
+    };
+    const Part parts[] = {
+        {"name", 50, {L"itemdown:re6", L"itemselect:list", L"itemclick:re6"}},
+        {"tick box", 140, {L"buttondown:te6", L"click:te6", L"selectchanged:te6"}},
+        {"button", 240, {L"buttondown:be6", L"click:be6"}},
+    };
+    for (const Change& change : changes) {
+        for (const Part& part : parts) {
+            SCOPED_TRACE(std::string(change.name) + ", on the " + part.name);
+            w = Open(
+                L"<Window size=\"300,200\"><VerticalLayout><TouchList name=\"list\" "
+                L"height=\"100\" autolayout=\"false\" vscrollbar=\"false\"/><Control/>"
+                L"</VerticalLayout></Window>",
+                300, 200);
+            auto* touch = static_cast<CTouchListUI*>(w->Find(L"list"));
+            list = touch;
+            WideNamedRows rows;
+            rows.names = Names(20);
+            touch->SetKeyedRows(rows, 20);
+            win32::PumpUntilIdle();
+            touch->SetScrollPos(SIZE{0, 200});
+            win32::PumpUntilIdle();
+            w->log.clear();
+
+            Finger(win32::WM_LBUTTONDOWN, part.x, 60);
+            change.apply(rows.names);
+            touch->SetKeyedRows(rows, static_cast<int>(rows.names.size()), change.keep);
+            win32::PumpUntilIdle();
+            Finger(win32::WM_LBUTTONUP, part.x, 60);
+            const std::vector<std::wstring> acts = Acts();
+            for (const std::wstring& act : acts)
+                EXPECT_TRUE(act == L"itemselect:list" || act.ends_with(L"e6")) << "acted: " << act;
+            if (change.outcome == EmOutcome::tap) {
+                EXPECT_EQ(acts, part.acts);
+            } else if (change.outcome == EmOutcome::nothing) {
+                EXPECT_EQ(acts, std::vector<std::wstring>{});
+            }
+            EXPECT_FALSE(w->pm.IsCaptured());
+        }
+    }
+}
+
 // A list of named rows whose tick box and button show each entry's state: the button's caption
 // (a toggle: "mute" or "unmute") and the tick.
 struct ToggleRows : NamedRows {

@@ -538,3 +538,91 @@ TEST_F(TouchListTest, ABinderThatKeepsNoRowsGetsANewRowForEachEntryThatComesInto
     EXPECT_EQ(counts.made, 9);
     EXPECT_EQ(Shown(list, 0), L"0");
 }
+
+namespace {
+// A page's named entries as keyed rows of 40 pixels, each row carrying its entry's name; the
+// binder keeps the names of the rows the list destroys.
+struct KeyedNames : IRowBinder {
+    CControlUI* MakeRow() override {
+        ++made;
+        auto* row = new CListContainerElementUI;
+        row->SetFixedHeight(40);
+        return row;
+    }
+    void BindRow(CControlUI* row, int entry) override {
+        row->SetUserData(names[static_cast<size_t>(entry)]);
+    }
+    void ReleaseRow(CControlUI* row) override { released.push_back(row->GetUserData()); }
+    std::string RowKey(int entry) const override {
+        const std::wstring& name = names[static_cast<size_t>(entry)];
+        return std::string(name.begin(), name.end());
+    }
+    std::vector<std::wstring> names;
+    int made = 0;
+    std::vector<std::wstring> released;
+};
+
+const wchar_t kEmptyPackedList[] =
+    L"<Window size=\"300,200\"><VerticalLayout><TouchList name=\"list\" height=\"100\" "
+    L"autolayout=\"false\" vscrollbar=\"false\"/><Control/></VerticalLayout></Window>";
+}  // namespace
+
+// The entries given again (a conference server's list): the row of an entry that stays is the
+// same control with the look the page gave it (h unfolded to 80 pixels), wherever the entry
+// goes; entries that come get new rows and the rows of those that go are destroyed. A view
+// scrolled down keeps the row at its top where it was and the selection stays on its row; a
+// view at the top stays there; another list goes back to the top without selection.
+TEST_F(TouchListTest, KeyedRowsFollowTheirEntriesAndKeepTheRowAtTheTopOfTheView) {
+    OpenList(kEmptyPackedList);
+    KeyedNames rows;
+    for (wchar_t c = L'a'; c <= L't'; ++c) rows.names.emplace_back(1, c);
+    list->SetKeyedRows(rows, 20);
+    win32::PumpUntilIdle();
+    ASSERT_EQ(rows.made, 20);
+    ASSERT_EQ(list->GetCount(), 20);
+    CControlUI* rowOfH = Row(7);
+    rowOfH->SetFixedHeight(80);
+    list->SetScrollPos(SIZE{0, 200});  // f at the top of the view
+    win32::PumpUntilIdle();
+    ASSERT_EQ(Row(5)->GetUserData(), L"f");
+    const int topOfF = Row(5)->GetPos().top;
+    ASSERT_TRUE(list->SelectItem(6));  // g
+    ASSERT_EQ(list->GetScrollPos().cy, 200);
+
+    // b leaves, x and y come in above the view.
+    rows.names.erase(rows.names.begin() + 1);
+    rows.names.insert(rows.names.begin() + 1, {L"x", L"y"});
+    list->SetKeyedRows(rows, 21, EmBoundKeep::place);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(rows.made, 22);
+    EXPECT_EQ(rows.released, std::vector<std::wstring>{L"b"});
+    ASSERT_EQ(list->GetCount(), 21);
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(Row(i)->GetUserData(), rows.names[i]) << i;
+    EXPECT_EQ(Row(8), rowOfH);
+    EXPECT_EQ(Row(8)->GetFixedHeight(), 80);
+    EXPECT_EQ(Row(6)->GetPos().top, topOfF) << "the row at the top stays where it was";
+    EXPECT_EQ(list->GetCurSel(), 7);
+    EXPECT_TRUE(static_cast<CListContainerElementUI*>(Row(7))->IsSelected());
+    EXPECT_EQ(IndexOf(8), 8);
+
+    // A view at the top shows what comes in above.
+    list->SetScrollPos(SIZE{0, 0});
+    win32::PumpUntilIdle();
+    rows.names.insert(rows.names.begin(), L"0");
+    list->SetKeyedRows(rows, 22, EmBoundKeep::place);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+    EXPECT_EQ(Row(0)->GetUserData(), L"0");
+    EXPECT_EQ(Row(0)->GetPos().top, list->GetPos().top);
+
+    // Another list (another search): the top, no selection; the rows that stay still stay.
+    list->SetScrollPos(SIZE{0, 200});
+    win32::PumpUntilIdle();
+    rows.names.resize(12);
+    list->SetKeyedRows(rows, 12, EmBoundKeep::nothing);
+    win32::PumpUntilIdle();
+    EXPECT_EQ(list->GetScrollPos().cy, 0);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    EXPECT_EQ(Row(9), rowOfH);
+    EXPECT_EQ(rows.made, 23);
+}
