@@ -146,38 +146,15 @@ void CAttendMeetLogic::SetItemTexts(DuiLib::CControlUI* item, const TShowConf& c
     set(nmConfResolution, label != g_mapResolutionName.end() ? label->second : L"");
 }
 
-// A rebuild keeps what the operator sees: the rows of the conferences that stay are the same
-// controls (a finger pressed on one, or dragging the list, goes on), the unfolded conference
-// stays unfolded wherever it moves, and a view scrolled down keeps the row at its top where it
-// was on the screen. Another filter or search text starts at the top.
+// A rebuild keeps what the operator sees, by the conferences' keys: the list's keyed rows keep
+// the row of a conference that stays, wherever it moves (a finger pressed on it, or dragging the
+// list, goes on; an unfolded conference stays unfolded), and a view scrolled down keeps the row
+// at its top where it was. Another filter or search text starts at the top (CBoundPlace).
 void CAttendMeetLogic::UpdateConfList() {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     DuiLib::CTouchListUI* list = ConfList(pm);
     if (list == nullptr) return;
     const std::wstring search = AppFrame::GetControlText(pm, AttendMeetName(nmAttendSearch));
-    const std::wstring choice = std::to_wstring(m_nShowConfType) + L"|" + search;
-    const bool bSameChoice = choice == m_strShownChoice;
-    m_strShownChoice = choice;
-
-    // The rows as they are, by conference; the items point into m_vecShowConf, which changes.
-    struct TOldRow {
-        DuiLib::CControlUI* pRow;
-        std::string strKey;
-        int nTop;
-        bool bKept;
-    };
-    std::vector<TOldRow> old;
-    for (int i = 0; i < list->GetCount(); ++i) {
-        DuiLib::CControlUI* row = list->GetItemAt(i);
-        const TShowConf* conf = ItemConf(row);
-        old.push_back({row, conf != nullptr ? ConfKey(*conf) : std::string(),
-                       static_cast<int>(row->GetPos().top), false});
-        row->SetTag(0);
-    }
-    const DuiLib::CControlUI* pOldSel = list->GetItemAt(m_nSelConfIndex);
-    const win32::RECT rcList = list->GetPos();
-    const bool bPlaced = !DuiLib::RectEmpty(rcList);
-
     m_vecOrderConf = m_services.GetOrderConfs();
     m_vecStartConf = m_services.GetStartConfs();
     if (!search.empty()) {
@@ -192,60 +169,28 @@ void CAttendMeetLogic::UpdateConfList() {
               [](const TShowConf& a, const TShowConf& b) {
                   return std::strncmp(a.tInfo.achName, b.tInfo.achName, sizeof a.tInfo.achName) < 0;
               });
+    const std::vector<const TShowConf*> shown = Shown();
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
-    m_nSelConfIndex = -1;
-    int at = 0;
-    for (TShowConf& conf : m_vecShowConf) {
-        if (m_nShowConfType != -1 && m_nShowConfType != conf.nKind) continue;
-        const std::string key = ConfKey(conf);
-        auto same = std::find_if(old.begin(), old.end(), [&key](const TOldRow& r) {
-            return !r.bKept && r.pRow != nullptr && r.strKey == key;
-        });
-        DuiLib::CControlUI* item = nullptr;
-        bool bWasUnfolded = false;
-        if (same != old.end()) {
-            same->bKept = true;
-            item = same->pRow;
-            bWasUnfolded = item == pOldSel;
-        } else if (factory != nullptr) {
-            item = factory->CreateControl(AttendMeetName(nmConfListItem));
-        }
-        if (item == nullptr) continue;
-        SetItemTexts(item, conf);
-        const bool bUnfold = m_nSelConfIndex == -1 && key == m_strSelConfKey;
-        if (bUnfold != bWasUnfolded) Fold(pm, item, bUnfold);
-        if (bUnfold) m_nSelConfIndex = at;
-        item->SetTag(reinterpret_cast<win32::UINT_PTR>(&conf));
-        if (list->GetItemIndex(item) >= 0) {
-            if (list->GetItemIndex(item) != at) list->SetItemIndex(item, at);
-        } else if (!list->AddAt(item, at)) {
-            delete item;
-            continue;
-        }
-        ++at;
-    }
-    // The rows of conferences that went; the list's own selection on one of them would pass to
-    // a neighbour and scroll to it.
-    if (list->GetCurSel() >= at) list->SelectItem(-1);
-    while (list->GetCount() > at) list->RemoveAt(at);
-    if (m_nSelConfIndex == -1) m_strSelConfKey.clear();
-
-    if (!bSameChoice) {
-        list->SetScrollPos(win32::SIZE{0, 0});
-        return;
-    }
-    // A view at the top stays there: what came in above shows.
-    if (!bPlaced || list->GetScrollPos().cy == 0) return;
-    // The first row that stays of those at the top of the view and below keeps its place.
-    size_t anchor = 0;
-    while (anchor < old.size() && !(old[anchor].bKept && old[anchor].pRow->IsVisible() &&
-                                    old[anchor].pRow->GetPos().bottom > rcList.top))
-        ++anchor;
-    if (anchor == old.size()) return;
-    list->SetPos(rcList, false);
-    const int moved = static_cast<int>(old[anchor].pRow->GetPos().top) - old[anchor].nTop;
-    const win32::SIZE pos = list->GetScrollPos();
-    list->SetScrollPos(win32::SIZE{pos.cx, pos.cy + moved});
+    DuiLib::CRowBinder rows(
+        [factory]() -> DuiLib::CControlUI* {
+            return factory != nullptr ? factory->CreateControl(AttendMeetName(nmConfListItem))
+                                      : nullptr;
+        },
+        [this, &shown](DuiLib::CControlUI* row, int entry) {
+            const TShowConf* conf = shown[static_cast<size_t>(entry)];
+            SetItemTexts(row, *conf);
+            row->SetTag(reinterpret_cast<win32::UINT_PTR>(conf));
+        },
+        [&shown](int entry) { return ConfKey(*shown[static_cast<size_t>(entry)]); });
+    // The unfolded conference's row, while the list keeps it.
+    DuiLib::CControlUI* unfolded = list->GetItemAt(m_nSelConfIndex);
+    rows.SetRelease([&unfolded](DuiLib::CControlUI* row) {
+        if (row == unfolded) unfolded = nullptr;
+    });
+    const int n = static_cast<int>(shown.size());
+    list->SetKeyedRows(rows, n,
+                       m_confPlace.Next(std::to_wstring(m_nShowConfType) + L"|" + search, rows, n));
+    m_nSelConfIndex = unfolded != nullptr ? list->GetItemIndex(unfolded) : -1;
 }
 
 bool CAttendMeetLogic::OnCreate(DuiLib::TNotifyUI& /*msg*/) {
@@ -347,7 +292,6 @@ bool CAttendMeetLogic::OnConfItemClick(DuiLib::TNotifyUI& msg) {
     if (m_nSelConfIndex == p) {
         Fold(pm, sender, false);
         m_nSelConfIndex = -1;
-        m_strSelConfKey.clear();
         return true;
     }
     DuiLib::CTouchListUI* list = ConfList(pm);
@@ -355,8 +299,6 @@ bool CAttendMeetLogic::OnConfItemClick(DuiLib::TNotifyUI& msg) {
         Fold(pm, list->GetItemAt(m_nSelConfIndex), false);
     Fold(pm, sender, true);
     m_nSelConfIndex = p;
-    const TShowConf* conf = ItemConf(sender);
-    m_strSelConfKey = conf != nullptr ? ConfKey(*conf) : std::string();
     return true;
 }
 
@@ -381,7 +323,6 @@ bool CAttendMeetLogic::OnDisconnect(DuiLib::WPARAM /*wParam*/, DuiLib::LPARAM /*
     if (g_nAttendMeetTimer != 0) win32::KillTimer(nullptr, g_nAttendMeetTimer);
     g_nAttendMeetTimer = 0;
     m_nSelConfIndex = -1;
-    m_strSelConfKey.clear();
     if (DuiLib::CTouchListUI* list = ConfList(GetPaintManager())) list->RemoveAll();
     m_vecShowConf.clear();
     m_vecOrderConf.clear();

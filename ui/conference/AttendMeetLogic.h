@@ -23,14 +23,12 @@
 #include <vector>
 
 #include "app/PageNames.h"
+#include "duilib/TouchListUI.h"
 #include "serverclient/urlconfrecords.h"
 #include "uiframe/NotifyUIImpl.h"
 #include "uiframe/Singleton.h"
 #include "win32/types.h"
 
-namespace DuiLib {
-class CControlUI;
-}
 class IAttendMeetServices;
 
 enum EmAttendMeetName : uint8_t {
@@ -172,11 +170,8 @@ private:
 
     IAttendMeetServices& m_services;
     int32_t m_nSelConfIndex = -1;
-    // The unfolded conference (its list and number): a rebuild unfolds it wherever it lands.
-    std::string m_strSelConfKey;
-    // The kind filter and search text of the last rebuild: the view keeps its place while they
-    // stay.
-    std::wstring m_strShownChoice;
+    // What "ConfList" keeps at a rebuild: its place while the kind filter and search text stay.
+    DuiLib::CBoundPlace m_confPlace;
     int32_t m_nShowConfType = -1;
     std::vector<TShowConf> m_vecShowConf;
     std::vector<TShowConf> m_vecSearchConf;

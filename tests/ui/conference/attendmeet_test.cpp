@@ -9,8 +9,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/LogicRegistry.h"
 #include "app/UIMsgDef.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -70,13 +72,22 @@ public:
 
 class AttendMeetTest : public ::testing::Test {
 protected:
+    // The page's window takes the logic made with the fakes, so that the finger's input reaches
+    // it as the notices of a test do.
     void SetUp() override {
+        PendingPageLogic<CAttendMeetLogic>() = new CAttendMeetLogic(services);
         bench.Open(kJoinPage);
         pm = bench.Pm(kJoinPage);
-        pLogic = std::make_unique<CAttendMeetLogic>(services);
-        Logic().SetPaintManager(pm);
+        pLogic = CAttendMeetLogic::GetInstance();
+        ASSERT_EQ(PendingPageLogic<CAttendMeetLogic>(), nullptr);
+        ASSERT_EQ(Logic().GetPaintManager(), pm);
+        services.calls.clear();  // the window's opening
         g_nAttendMeetTimer = 0;
         g_nPasswordReqCount = 0;
+    }
+    // A logic no window took.
+    void TearDown() override {
+        delete std::exchange(PendingPageLogic<CAttendMeetLogic>(), nullptr);
     }
     CAttendMeetLogic& Logic() { return *pLogic; }
 
@@ -86,11 +97,11 @@ protected:
         msg.sType = type;
         msg.pSender = sender != nullptr ? sender : bench.Find(kJoinPage, control);
         msg.wParam = w;
-        AppFrame::DispatchNotify(pLogic.get(), Logic().GetMessageMap(), msg);
+        AppFrame::DispatchNotify(pLogic, Logic().GetMessageMap(), msg);
     }
     void Send(uint32_t id, win32::WPARAM w = 0, win32::LPARAM l = 0) {
         bool handled = false;
-        AppFrame::DispatchWindowMessage(pLogic.get(), Logic().GetMessageMap(), id, w, l, handled);
+        AppFrame::DispatchWindowMessage(pLogic, Logic().GetMessageMap(), id, w, l, handled);
     }
     void Lists(std::vector<TUrlConfInfo> start, std::vector<TUrlConfInfo> order) {
         services.start = std::move(start);
@@ -120,10 +131,10 @@ protected:
         Notify(L"BtnConfCall", L"click", 0, pm->FindSubControlByName(Item(i), L"BtnConfCall"));
     }
 
+    FakeAttendMeetServices services;  // outlives the window and its logic
     pagebench::CPageBench bench;
     DuiLib::CPaintManagerUI* pm = nullptr;
-    FakeAttendMeetServices services;
-    std::unique_ptr<CAttendMeetLogic> pLogic;
+    CAttendMeetLogic* pLogic = nullptr;  // the window's
 };
 
 TEST_F(AttendMeetTest, OngoingAndBookedMergedSortedByBytesAndFilteredByKind) {
@@ -310,6 +321,72 @@ TEST_F(AttendMeetTest, ARefreshKeepsTheUnfoldedConferenceThePlaceAndTheFinger) {
     EXPECT_EQ(List()->GetScrollPos().cy, 0);
     EXPECT_EQ(ItemText(rowUnderFinger(rcList.top + 1), L"ConfShowName"), L"a0");
 }
+
+// A finger held on c14's row (its name, or the join button of c14 unfolded) while the server's
+// lists change under it: the release acts on c14, or on nothing when c14's row moved from under
+// the finger or went; never on the conference that came to stand under the finger.
+struct THeldPress {
+    const char* name;
+    bool bOnJoin;  // on the unfolded row's join button, else on the folded row's name
+    int nScroll;   // the view scrolled down this far (c14's row in view either way)
+    std::vector<const char*> extra;      // conferences above the thirty
+    bool bLeaves;                        // c14 leaves the list
+    std::vector<std::wstring> unfolded;  // after the release
+    std::vector<std::string> joins;      // the conferences joined
+};
+
+class AttendMeetHeldPressTest : public AttendMeetTest,
+                                public ::testing::WithParamInterface<THeldPress> {};
+
+TEST_P(AttendMeetHeldPressTest, ActsOnThePressedConferenceOrNothing) {
+    const THeldPress& c = GetParam();
+    Lists(Thirty(), {});
+    if (c.bOnJoin) Notify(L"ConfListItem", L"itemdown", 0, Item(4));  // c14
+    bench.Pump();
+    List()->SetScrollPos(win32::SIZE{0, c.nScroll});
+    bench.Pump();
+    ASSERT_EQ(ItemText(4, L"ConfShowName"), L"c14");
+    const win32::RECT rc =
+        c.bOnJoin ? pm->FindSubControlByName(Item(4), L"BtnConfCall")->GetPos() : Item(4)->GetPos();
+    win32::POINT pt{c.bOnJoin ? (rc.left + rc.right) / 2 : rc.left + 100, (rc.top + rc.bottom) / 2};
+    const win32::RECT rcList = List()->GetPos();
+    ASSERT_TRUE(win32::PtInRect(&rcList, pt));
+    win32::ClientToScreen(bench.Window(kJoinPage)->GetHWND(), &pt);
+
+    win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
+    bench.Pump();
+    std::vector<TUrlConfInfo> start = Thirty(c.extra);
+    if (c.bLeaves)
+        std::erase_if(
+            start, [](const TUrlConfInfo& conf) { return conf.achConfId == std::string("c14"); });
+    services.start = start;
+    Send(UI_REFRESH_CONF_LIST);
+    bench.Pump();
+    win32::InjectMouse(win32::WM_LBUTTONUP, pt);
+    bench.Pump();
+
+    std::vector<std::wstring> unfolded;
+    for (int i = 0; i < List()->GetCount(); ++i)
+        if (Unfolded(i)) unfolded.push_back(ItemText(i, L"ConfShowName"));
+    EXPECT_EQ(unfolded, c.unfolded);
+    std::vector<std::string> joins;
+    for (const auto& mts : services.joins)
+        for (const TUrlJoinMt& mt : mts) joins.emplace_back(mt.achConfId);
+    EXPECT_EQ(joins, c.joins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AttendMeet, AttendMeetHeldPressTest,
+    ::testing::Values(
+        // The row moves down from under the finger and takes the press with it.
+        THeldPress{"NameWhileOneArrivesAbove", false, 0, {"a1"}, false, {L"c14"}, {}},
+        // The view keeps its place: c14's button stays under the finger.
+        THeldPress{"JoinWhileOneArrivesAboveTheView", true, 300, {"a1"}, false, {L"c14"}, {"c14"}},
+        // The button moves down from under the finger: the release is away from it.
+        THeldPress{"JoinWhileTwoArriveAbove", true, 0, {"a1", "a2"}, false, {L"c14"}, {}},
+        THeldPress{"NameOfAConferenceThatLeaves", false, 0, {}, true, {}, {}},
+        THeldPress{"JoinOfAConferenceThatLeaves", true, 300, {}, true, {}, {}}),
+    [](const ::testing::TestParamInfo<THeldPress>& info) { return info.param.name; });
 
 // The letter strip puts the first conference of the letter at the top of the list whatever is
 // unfolded above it, below it or nowhere.
