@@ -17,6 +17,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     TQueued item;
     item.msg = CopyRecvMsg(head, pBody);
     item.bRound = info.bRound;
+    item.bPressRead = info.bPressRead;
     item.strReadKey = info.strReadKey;
     item.strSwitchKey = info.strSwitchKey;
     item.strConfId = info.strConfId;
@@ -128,6 +129,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
     TQueued& kept = bChangeSince ? item : waiting;
     const TQueued& other = bChangeSince ? waiting : item;
     kept.bRound |= other.bRound;
+    kept.bPressRead |= other.bPressRead;
     kept.bOutside |= other.bOutside;
     kept.nSeq = waiting.nSeq;
     // The lane: a refresh free to go at once is served soonest; else the timer lane when either
@@ -144,8 +146,9 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
     // answer's re-read where it waits (promise 3).
     const bool bOperators = (emLane == EmUrlLane::command && !item.bFollowUp) ||
                             (qLane == EmUrlLane::command && !waiting.bFollowUp);
-    const bool bOnTheNotice = waiting.bReRead && (m_nTaken <= waiting.nTakenBefore + 1 ||
-                                                  ReReadJustPosted(waiting.strReadKey));
+    const bool bOnTheNotice =
+        !item.bPressRead && !waiting.bPressRead && waiting.bReRead &&
+        (m_nTaken <= waiting.nTakenBefore + 1 || ReReadJustPosted(waiting.strReadKey));
     if (bOperators && !bOnTheNotice) emTarget = EmUrlLane::command;
     kept.nTakenBefore = std::max(waiting.nTakenBefore, item.nTakenBefore);
     kept.bFollowUp =

@@ -86,13 +86,13 @@
 // A read folded or replaced is one read: in the command lane at the refresh's place when one
 // of them is a refresh free to go at once; else in the command lane when either is the
 // operator's own read (promise 4), unless that one is the page's read on an answer's notice and
-// the other the answer's re-read (promise 3); else in the timer lane when either was a timer read
-// (a read there is never starved by a steady row of commands); else in the lane served sooner;
-// at the waiting one's place there, unless a change of its conference now lies behind that place
-// in the command lane or R's own place is sooner. It is the round's when either was.
-// Where a request goes in its lane: a follow-up ahead of the lane's other posts, after the
-// follow-ups before it (a follow-up read after the changes of its conference, promise 3);
-// anything else at the end.
+// the other the answer's re-read (promise 3; a read a press waits for is never taken for that);
+// else in the timer lane when either was a timer read (a read there is never starved by a steady
+// row of commands); else in the lane served sooner; at the waiting one's place there, unless a
+// change of its conference now lies behind that place in the command lane or R's own place is
+// sooner. It is the round's when either was. Where a request goes in its lane: a follow-up ahead of
+// the lane's other posts, after the follow-ups before it (a follow-up read after the changes of its
+// conference, promise 3); anything else at the end.
 //
 // Thread-safe: one lock, held only inside these functions.
 #pragma once
@@ -164,6 +164,9 @@ struct TUrlRequestInfo {
     bool bChange = true;
     // Delivered by the mailbox of "CurlLib" (which bounded it already), not posted here.
     bool bFromMailbox = false;
+    // A read a press waits for (the leave's read of the list): the operator's own read, never
+    // taken for the page's read on an answer's notice (promise 3).
+    bool bPressRead = false;
 };
 
 class CUrlRequestQueue {
@@ -210,10 +213,11 @@ private:
         TRecvMsg msg;
         uint64_t nSeq = 0;
         bool bOutside = false;
-        bool bFollowUp = false;  // a follow-up in the command lane
-        bool bRound = false;     // a read of a page's round
-        bool bReRead = false;    // an answered change's re-read
-        bool bChange = false;    // may change something on the server
+        bool bFollowUp = false;   // a follow-up in the command lane
+        bool bRound = false;      // a read of a page's round
+        bool bPressRead = false;  // a read a press waits for
+        bool bReRead = false;     // an answered change's re-read
+        bool bChange = false;     // may change something on the server
         bool bKeepAlive = false;
         bool bReload = false;  // a reload, or what one posted in turn
         // Posted while a command ran or waited: the operator outpaces the server (promise 4).

@@ -595,6 +595,34 @@ TEST(UrlRequestQueueTest, TheOperatorsOwnReadTakesTheWaitingReReadAheadOfThePage
     }
 }
 
+// A read a press waits for (the leave's read of the list) made while the exchange after an answer
+// runs is the operator's own, not the page's read on the answer's notice: it goes at once,
+// taking the answer's re-read with it, ahead of the pages' reads.
+TEST(UrlRequestQueueTest, AReadAPressWaitsForIsNeverTakenForTheNoticesRead) {
+    CUrlRequestQueue q;
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    for (uint16_t ev = 1; ev <= 3; ++ev)
+        ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}, true),
+                  EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
+    q.Finish();
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(msg.tHead.event, 1);
+    CMessage head{};
+    head.event = 23;
+    TUrlRequestInfo info(EmUrlOrigin::command);
+    info.strReadKey = "mts";
+    info.strConfId = "c1";
+    info.bChange = false;
+    info.bPressRead = true;
+    EXPECT_EQ(q.Admit(head, nullptr, info), EmAdmit::folded);
+    q.Finish();
+    EXPECT_EQ(Drain(q), "0:21 1:2 1:3 ");
+}
+
 // A read of a page's round follows only the changes posted before it: a press posted after it
 // never holds it back, so it goes in the timer lane's turn ahead of that press.
 TEST(UrlRequestQueueTest, ARoundReadIsNeverHeldBehindALaterPress) {
