@@ -4,20 +4,21 @@
 // panel's round of eleven reads on its 2-second timer, the monitor heartbeat every 10 s, the
 // handler's re-read of the endpoints after each mute the server took and the panel's own read
 // on its notice (made once the notice is taken from the queue); all at a thirtieth of the
-// time (tests/serverclient/urlbusy_panel.h plays it). Three cases: a mute every 10 s for 2
+// time (tests/serverclient/urlbusy_panel.h plays it). Four cases: a mute every 10 s for 2
 // minutes (slower than one per two answers), every 2 s for 2 minutes (the presses outpace the
-// server), and a lone mute every 37 s for 10 minutes against the silent server.
-// Beside it, in the same iteration, the floor: one bare libcurl exchange with the same fake (a
-// new handle, the client's time-out as the case sets it, so that against the silent server it
-// ends when the client's own exchange does), which is what each mute's own exchange costs at the
-// least. The iteration checks that every mute was handled.
-// Counters (in the console's time, the scale undone): sent_mean_s and sent_most_s (a press to
-// its request at the server, the exchange that carries it begun), wait_mean_s and wait_most_s
-// (a press to its handler's end), floor_s, stale_x (the largest age of a panel list while the
-// operator works over its age with nobody pressing; the goal is about 2 at most), stale_s
-// (that list's largest age), row_most (the most exchanges from the last mute of a run of presses,
-// the one that left no press waiting, until its row's read began: 1 is the exchange right after
-// it), rounds.
+// server; repeats of the one switch merge), four rooms' mutes in turn every 4.6 s for 2 minutes
+// (no press merges with another; at a tenth of the time), and a lone mute every 37 s for 10 minutes
+// against the silent server. Beside it, in the same iteration, the floor: one bare libcurl exchange
+// with the same fake (a new handle, the client's time-out as the case sets it, so that against the
+// silent server it ends when the client's own exchange does), which is what each mute's own
+// exchange costs at the least. The iteration checks that every mute was handled. Counters (in the
+// console's time, the scale undone): sent_mean_s and sent_most_s (a press to its request at the
+// server, the exchange that carries it begun), wait_mean_s and wait_most_s (a press to its
+// handler's end), floor_s, stale_x (the largest age of a panel list while the operator works over
+// its age with nobody pressing; the goal is about 2 at most), stale_s (that list's largest age),
+// row_most (the most exchanges from the last mute of a run of presses, the one that left no press
+// waiting, until its row's read began: 1 is the exchange right after it), rounds, rounds_pressing
+// (rounds posted while the operator pressed).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -50,7 +51,7 @@ win32::LRESULT SinkProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam, win
 Road* Setup() {
     if (g_road != nullptr) return g_road;
     g_road = new Road();
-    StartBenchRoad(*g_road, R"({"confs":[{"conf_id":"busy1","mt_count":3}]})", &SinkProc);
+    StartBenchRoad(*g_road, R"({"confs":[{"conf_id":"busy1","mt_count":4}]})", &SinkProc);
     LogInBenchRoad(*g_road);
     g_road->panel = std::make_unique<urlbusy::CBusyPanel>(static_cast<CUrlConfCtrl*>(g_road->conf),
                                                           kConf, "busy1-mt1");
@@ -63,6 +64,7 @@ void ChangeElsewhere(int n) {
     PostToBenchServer(g_road->addr, "/__fake/confs",
                       R"({"set":{"busy1":{"mts":[{"mt_id":"busy1-mt0","alias":"Room 0"},)"
                       R"({"mt_id":"busy1-mt1","alias":"Room 1"},)"
+                      R"({"mt_id":"busy1-mt3","alias":"Room 3"},)"
                       R"({"mt_id":"busy1-mt2","alias":"Room 2","silence":)" +
                           on + "}]}}}");
 }
@@ -76,6 +78,10 @@ void BM_BusyOperator(benchmark::State& state) {
     urlbusy::TBusyCase c;
     c.dPressMs = static_cast<double>(state.range(0));
     const bool bSilent = state.range(1) == 0;
+    c.nRooms = static_cast<int>(state.range(2));
+    // Presses of several rooms load the server near its capacity: at a tenth of the time the
+    // client's own cost per exchange stays as small a share as in the console.
+    if (c.nRooms > 1) c.dScale = 1.0 / 10;
     const double pressingMs = bSilent ? 600000 : 120000;
     c.nPresses = static_cast<int>(pressingMs / c.dPressMs);
     if (bSilent) {
@@ -95,6 +101,7 @@ void BM_BusyOperator(benchmark::State& state) {
     double staleX = 0;
     double staleS = 0;
     int rounds = 0;
+    int roundsPressing = 0;
     int rowMost = 0;
     int n = 0;
     for (auto _ : state) {
@@ -111,6 +118,7 @@ void BM_BusyOperator(benchmark::State& state) {
         staleX = std::max(staleX, stale.second);
         if (f.busyMs.count(stale.first) != 0) staleS = f.busyMs.at(stale.first) * unscale;
         rounds += f.nRounds;
+        roundsPressing += f.nRoundsPressing;
         // Against the silent server no mute is taken, and no row read follows one.
         if (!bSilent) rowMost = std::max(rowMost, f.MostRowExchanges());
         floorS += BareConfGets(road->addr, kConf, 1) * unscale;
@@ -125,6 +133,7 @@ void BM_BusyOperator(benchmark::State& state) {
     state.counters["stale_s"] = staleS;
     state.counters["row_most"] = rowMost;
     state.counters["rounds"] = rounds / iterations;
+    state.counters["rounds_pressing"] = roundsPressing / iterations;
     if (bSilent) {
         PostToBenchServer(road->addr, "/__fake/hold", R"({"hold":false})");
         SetUrlTimeoutMs(URL_DEFAULT_TIMEOUT_MS);
@@ -132,10 +141,11 @@ void BM_BusyOperator(benchmark::State& state) {
     PostToBenchServer(road->addr, "/__fake/delay", R"({"delay":0})");
 }
 BENCHMARK(BM_BusyOperator)
-    ->ArgNames({"press_ms", "answers"})
-    ->Args({10000, 1})
-    ->Args({2000, 1})
-    ->Args({37000, 0})
+    ->ArgNames({"press_ms", "answers", "rooms"})
+    ->Args({10000, 1, 1})
+    ->Args({2000, 1, 1})
+    ->Args({4600, 1, 4})
+    ->Args({37000, 0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

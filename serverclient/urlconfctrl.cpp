@@ -166,6 +166,8 @@ void CUrlConfCtrl::TraceOtherConf(uint16_t wEvent, const char* szConfId) {
 namespace {
 // The depth of the page's round scopes open on this thread (CUrlPeriodicReads).
 thread_local uint32_t t_nRoundScopes = 0;
+// Set while a read a press waits for is posted on this thread (GetConfMtsForPress).
+thread_local bool t_bPressRead = false;
 }  // namespace
 
 EmUrlOrigin CUrlConfCtrl::PageOrigin(bool* pRound) {
@@ -192,6 +194,7 @@ uint16_t CUrlConfCtrl::PostAs(uint16_t wEvent, const void* pBody, size_t nLen,
     const EmUrlOrigin emFrom = emOrigin ? *emOrigin : PageOrigin(&bRound);
     TUrlRequestInfo info = RequestInfo(emFrom, wEvent, pBody, nLen);
     info.bRound = bRound && info.emOrigin == EmUrlOrigin::timer;
+    info.bPressRead = t_bPressRead && info.emOrigin == EmUrlOrigin::command;
     return Send(info, wEvent, pieces, wPress);
 }
 
@@ -551,6 +554,13 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
         data->SetConfID(tConf.achConfId);
     }
     return PostRead(ev_Url_GetConfMts, &tConf, sizeof tConf);
+}
+
+uint16_t CUrlConfCtrl::GetConfMtsForPress(TUrlConfMtId tConf) {
+    t_bPressRead = true;
+    const uint16_t wResult = GetConfMts(tConf);
+    t_bPressRead = false;
+    return wResult;
 }
 
 #define URL_CONF_POST_RECORD(name, event)             \

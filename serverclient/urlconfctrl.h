@@ -372,6 +372,9 @@ protected:
     // CUrlPeriodicReads scope on the page's thread), else the operator's command; *pRound tells
     // which.
     static EmUrlOrigin PageOrigin(bool* pRound);
+    // GetConfMts as a read a press waits for (the leave's): the operator's own read, which the
+    // queue never takes for the page's read on an answer's notice.
+    [[nodiscard]] uint16_t GetConfMtsForPress(TUrlConfMtId tConf);
     // A read from that origin (none: the page's); 0 also when it went with the same read
     // waiting.
     [[nodiscard]] uint16_t PostRead(uint16_t wEvent, const void* pBody, size_t nLen,

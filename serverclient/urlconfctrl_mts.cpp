@@ -133,7 +133,7 @@ uint16_t CUrlConfCtrl::GetConfMtsTold(TUrlConfMtId tConf) {
         std::lock_guard<std::mutex> guard(m_csTold);
         m_strToldMtsConf = strConfId;
     }
-    const uint16_t wResult = GetConfMts(tConf);
+    const uint16_t wResult = GetConfMtsForPress(tConf);
     if (wResult != 0) {
         std::lock_guard<std::mutex> guard(m_csTold);
         if (m_strToldMtsConf == strConfId) m_strToldMtsConf.clear();

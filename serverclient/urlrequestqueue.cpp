@@ -17,6 +17,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     TQueued item;
     item.msg = CopyRecvMsg(head, pBody);
     item.bRound = info.bRound;
+    item.bPressRead = info.bPressRead;
     item.strReadKey = info.strReadKey;
     item.strSwitchKey = info.strSwitchKey;
     item.strConfId = info.strConfId;
@@ -50,10 +51,11 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     item.bReload =
         emOrigin == EmUrlOrigin::reload || (bFollowUp && m_running.bRunning && m_running.bReload);
     if (item.bReload) emLane = EmUrlLane::sweep;
+    // An answered change's re-read is a read of the pages' list: it waits with their reads.
+    item.bReRead = bFollowUp && info.bReRead && emLane == EmUrlLane::command;
+    if (item.bReRead) emLane = EmUrlLane::periodic;
     // Only the command lane's follow-ups lead it.
     item.bFollowUp = bFollowUp && emLane == EmUrlLane::command;
-    // An answered change's re-read runs as part of its command.
-    item.bReRead = item.bFollowUp && info.bReRead;
     item.bChange = info.bChange;
     item.bKeepAlive = info.bKeepAlive;
     if (emOrigin == EmUrlOrigin::reload && ReplaceWaitingReload(item)) return EmAdmit::replaced;
@@ -66,6 +68,9 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
             return EmAdmit::replaced;
         }
     }
+    item.bBehindCommand = (m_running.bRunning && m_running.emLane == EmUrlLane::command) ||
+                          !m_lanes[LaneIndex(EmUrlLane::command)].empty();
+    item.nTakenBefore = m_nTaken;
     item.nSeq = m_nNextSeq++;
     item.nChangesBefore = m_nChanges;
     if (item.bChange) ++m_nChanges;
@@ -124,6 +129,7 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
     TQueued& kept = bChangeSince ? item : waiting;
     const TQueued& other = bChangeSince ? waiting : item;
     kept.bRound |= other.bRound;
+    kept.bPressRead |= other.bPressRead;
     kept.bOutside |= other.bOutside;
     kept.nSeq = waiting.nSeq;
     // The lane: a refresh free to go at once is served soonest; else the timer lane when either
@@ -135,10 +141,20 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
     EmUrlLane emTarget = std::min(qLane, emLane);
     if (!bRefreshNow && (qLane == EmUrlLane::periodic || emLane == EmUrlLane::periodic))
         emTarget = EmUrlLane::periodic;
+    // The operator's own read goes first (promise 4), taking the pages' read with it; but the
+    // page's read on an answer's notice, made while the next exchange runs, goes with the
+    // answer's re-read where it waits (promise 3).
+    const bool bOperators = (emLane == EmUrlLane::command && !item.bFollowUp) ||
+                            (qLane == EmUrlLane::command && !waiting.bFollowUp);
+    const bool bOnTheNotice =
+        !item.bPressRead && !waiting.bPressRead && waiting.bReRead &&
+        (m_nTaken <= waiting.nTakenBefore + 1 || ReReadJustPosted(waiting.strReadKey));
+    if (bOperators && !bOnTheNotice) emTarget = EmUrlLane::command;
+    kept.nTakenBefore = std::max(waiting.nTakenBefore, item.nTakenBefore);
     kept.bFollowUp =
         emTarget == EmUrlLane::command && ((qLane == EmUrlLane::command && waiting.bFollowUp) ||
                                            (emLane == EmUrlLane::command && item.bFollowUp));
-    kept.bReRead = kept.bFollowUp && (waiting.bReRead || item.bReRead);
+    kept.bReRead = waiting.bReRead || item.bReRead;
     // The place: the waiting one's in its lane, unless a change it must now follow lies behind
     // it there; the new one's place when that is sooner.
     size_t nAt = PlaceOf(emTarget, kept);
@@ -231,6 +247,7 @@ bool CUrlRequestQueue::TakeNext(TRecvMsg& out, EmUrlLane& emLane) {
     if (!NextLane(emLane, nAt)) return false;
     if (emLane == EmUrlLane::periodic)
         ReloadsJoinTheTimerLane(m_lanes[LaneIndex(emLane)][nAt].nSeq);
+    ++m_nTaken;
     TQueued& taken = m_lanes[LaneIndex(emLane)][nAt];
     if (taken.bOutside) --m_nOutside;
     out = std::move(taken.msg);
@@ -257,43 +274,32 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane, size_t& nAt) {
     const std::optional<size_t> nCommand = FirstFree(EmUrlLane::command);
     const std::optional<size_t> nTimer = FirstFree(EmUrlLane::periodic);
     const std::optional<size_t> nSweep = FirstFree(EmUrlLane::sweep);
-    // Timer requests held by a change keep the turns earned for them: they go once it went.
-    const bool bTimerWaits = !m_lanes[LaneIndex(EmUrlLane::periodic)].empty();
     // A sweep turn lapses with nothing in the sweep to take it.
     if (m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) m_bSweepTurn = false;
-    if (nCommand && commands[*nCommand].bReRead) {
-        // An answer's re-read runs as part of the command answered; while a command waits
-        // behind it, it earns the timer lane a turn as its command did, unless it carries a
-        // read of a page's round: then it is the timer lane's turn.
+    // The operator first: a command goes ahead of the timer requests free to go, but for every
+    // third exchange while the operator outpaces the server (promise 4).
+    if (nCommand && (!nTimer || m_nCommandsPassing < URL_COMMANDS_BEFORE_A_TIMER_TURN ||
+                     commands[*nCommand].bRound)) {
         emLane = EmUrlLane::command;
         nAt = *nCommand;
-        if (commands[*nCommand].bRound) {
-            if (m_nTimerTurns != 0) --m_nTimerTurns;
-        } else if (bTimerWaits && commands.size() > 1) {
-            ++m_nTimerTurns;
+        // One that carries a read of a page's round is the timer lane's turn; one posted behind
+        // another command that passes the timer requests free to go is counted.
+        if (commands[*nCommand].bRound || !nTimer) {
+            m_nCommandsPassing = 0;
+        } else if (commands[*nCommand].bBehindCommand) {
+            ++m_nCommandsPassing;
         }
-    } else if (nCommand && !(nTimer && m_nTimerTurns != 0)) {
-        emLane = EmUrlLane::command;
-        nAt = *nCommand;
-        // The timer requests passed over have the next turn (those held keep it for later);
-        // while the operator outpaces the server (the command answers presses made while it
-        // waited), every other such command earns them two.
-        uint32_t nEarned = 1;
-        if (commands[*nCommand].nPresses > 1) {
-            m_bTwoTurns = !m_bTwoTurns;
-            if (m_bTwoTurns) nEarned = 2;
-        }
-        m_nTimerTurns = bTimerWaits ? std::max(m_nTimerTurns, nEarned) : 0;
-    } else if (nTimer && m_bSweepTurn && nSweep) {
+        return true;
+    }
+    m_nCommandsPassing = 0;
+    if (nTimer && m_bSweepTurn && nSweep) {
         // The sweep's turn once a round was read through, out of the timer lane's share.
         emLane = EmUrlLane::sweep;
         nAt = *nSweep;
         m_bSweepTurn = false;
-        if (m_nTimerTurns != 0) --m_nTimerTurns;
     } else if (nTimer) {
         emLane = EmUrlLane::periodic;
         nAt = *nTimer;
-        if (m_nTimerTurns != 0) --m_nTimerTurns;
     } else if (nSweep) {
         emLane = EmUrlLane::sweep;
         nAt = *nSweep;
@@ -450,9 +456,11 @@ bool CUrlRequestQueue::FindReadFor(const TQueued& item, EmUrlLane& emLane, size_
             const TQueued& q = lane[i];
             if (q.bChange || q.strReadKey != item.strReadKey) continue;
             int nRank = 0;
+            // Of those it may go with, an answer's re-read first (the operator's read on its
+            // notice goes with it, promise 3).
             if (item.bKeepAlive ||
                 !ChangeWaits(item.strConfId, q.nChangesBefore, item.nChangesBefore))
-                nRank = 2;
+                nRank = q.bReRead ? 3 : 2;
             else if (l != LaneIndex(EmUrlLane::periodic) && !q.bRound)
                 nRank = 1;
             if (nRank <= nBest) continue;
@@ -462,6 +470,15 @@ bool CUrlRequestQueue::FindReadFor(const TQueued& item, EmUrlLane& emLane, size_
         }
     }
     return nBest >= 0;
+}
+
+bool CUrlRequestQueue::ReReadJustPosted(const std::string& strKey) const {
+    for (const TLane& lane : m_lanes) {
+        for (const TQueued& q : lane) {
+            if (q.bReRead && q.strReadKey == strKey && m_nTaken <= q.nTakenBefore + 1) return true;
+        }
+    }
+    return false;
 }
 
 bool CUrlRequestQueue::FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) const {

@@ -11,12 +11,13 @@
 // the driver looks at the thread that posts.
 //
 // Lanes: command, timer and sweep, one for each of those origins. A follow-up of a command
-// joins the command lane; what a request of the other lanes posts in turn (an endpoint list's
-// per-terminal sources) waits in the sweep lane, as a list's details do.
-// A reload waits in the sweep lane, and what it posts in turn is a reload too (a directory's
-// pages do not lead a lane as follow-ups): it goes when nothing else waits, or, once a timer
-// request posted after it is taken (the pages' next round has begun), at the timer lane's end.
-// The same reload posted again while it waits takes its place.
+// joins the command lane, but for an answered change's re-read of its list, which waits with the
+// pages' reads in the timer lane (promise 3); what a request of the other lanes posts in turn (an
+// endpoint list's per-terminal sources) waits in the sweep lane, as a list's details do. A reload
+// waits in the sweep lane, and what it posts in turn is a reload too (a directory's pages do not
+// lead a lane as follow-ups): it goes when nothing else waits, or, once a timer request posted
+// after it is taken (the pages' next round has begun), at the timer lane's end. The same reload
+// posted again while it waits takes its place.
 //
 // The queue's promises:
 //   1. Read after change: a read (a request with a read key that changes nothing) never goes
@@ -26,24 +27,30 @@
 //      read key, so that one waiting stands for the next, but reads nothing) follows no change.
 //   2. One read per key: a read offered while the same read runs or waits goes with it where
 //      it may (the read table below); the one that goes answers every poster.
-//   3. One refresh per run: a handler's follow-up read in the command lane (an answered
-//      change's re-read of its list, a refresh after a change) goes right after its parent,
-//      taking the same read waiting with it. While changes of its conference wait, it goes with
-//      the same read waiting (which goes after the change it answers, the one running), or
-//      else waits on its own right after the last of those changes and moves behind each later
-//      one: a run of presses costs one re-read, which goes right after the run's last change,
-//      so the row shows the answer one exchange after it. A refresh that took a read of a
-//      page's round with it keeps its place (a round is never held back by presses) and goes as
-//      the timer lane's turn.
-//   4. Turns: while the command and the timer lane both have requests free to go, they take
-//      turns: a command that goes while timer requests wait earns the timer lane a turn (kept
-//      while those are held), and while the operator outpaces the server (the command answers
-//      presses made while it waited) every other one earns two; an answer's re-read leading the
-//      command lane goes at once, as part of its command, and earns the timer lane a turn while
-//      another command waits behind it (one that took a round's read with it is the timer
-//      lane's turn). A lone press waits for the exchange in flight and at most one timer
-//      exchange, a press among others at most two besides the commands ahead of it; the pages'
-//      lists grow at most about twice as old while the operator works.
+//   3. One refresh per run: a handler's follow-up read in the command lane (a refresh after a
+//      change) goes right after its parent, taking the same read waiting with it. While changes
+//      of its conference wait, it goes with the same read waiting (which goes after the change
+//      it answers, the one running), or else waits on its own right after the last of those
+//      changes and moves behind each later one: a run of presses costs one refresh. An answered
+//      change's re-read of its list (so that the row shows the answer) is a read of the pages'
+//      list: it waits in the timer lane, at its end, or goes with the round's read of the list
+//      waiting there; the re-reads of the answers given while it waits go with it, and so does
+//      the page's read of the list on an answer's notice (made while the exchange after the
+//      answer runs): a run of presses costs one re-read, never an exchange a press would wait
+//      for. The operator's own read of the list made later (the leave's) takes it to the command
+//      lane (promise 4), and one that waits there takes the re-read with it. A refresh that took a
+//      read of a page's round with it keeps its place (a round is never held back by presses) and
+//      goes as the timer lane's turn.
+//   4. The operator first: a request of the command lane (a press, the operator's own read, and
+//      what it asks for in turn) goes ahead of the timer requests free to go. Only while the
+//      operator outpaces the server do the pages keep a share: once two commands posted while
+//      another command ran or waited went over timer requests free to go, the timer lane (or
+//      the sweep in its turn, promise 5) has the next exchange. A press that finds no command
+//      ahead of it or at the server waits only for the exchange in flight; one behind others
+//      waits for them and for one timer exchange after every two commands counted. The pages'
+//      rounds get what the presses leave, at least every third exchange while presses queue,
+//      so that their lists grow about three times as old as with nobody pressing at most; the
+//      reads that waited go as soon as no command waits (they catch up after).
 //   5. Rounds first: the sweep lane (a list's details, an endpoint list's sources, reloads)
 //      goes when neither other lane has a request free to go, and once after each round of a
 //      page's reads (the reads of one conference, or the conference lists) has been taken, in
@@ -75,14 +82,17 @@
 //   neither                | queued                           | queued (held while it waits)
 // A refresh while changes of its conference wait (promise 3) is folded into the same read
 // waiting outside the sweep, else queued on its own.
+// Of two waiting reads of its key that R may go with, R goes with an answer's re-read.
 // A read folded or replaced is one read: in the command lane at the refresh's place when one
-// of them is a refresh free to go at once; else in the timer lane when either was a timer read
-// (a read there is never starved by a steady row of commands); else in the lane served sooner;
-// at the waiting one's place there, unless a change of its conference now lies behind that place
-// in the command lane or R's own place is sooner. It is the round's when either was.
-// Where a request goes in its lane: a follow-up ahead of the lane's other posts, after the
-// follow-ups before it (a follow-up read after the changes of its conference, promise 3);
-// anything else at the end.
+// of them is a refresh free to go at once; else in the command lane when either is the
+// operator's own read (promise 4), unless that one is the page's read on an answer's notice and
+// the other the answer's re-read (promise 3; a read a press waits for is never taken for that);
+// else in the timer lane when either was a timer read (a read there is never starved by a steady
+// row of commands); else in the lane served sooner; at the waiting one's place there, unless a
+// change of its conference now lies behind that place in the command lane or R's own place is
+// sooner. It is the round's when either was. Where a request goes in its lane: a follow-up ahead of
+// the lane's other posts, after the follow-ups before it (a follow-up read after the changes of its
+// conference, promise 3); anything else at the end.
 //
 // Thread-safe: one lock, held only inside these functions.
 #pragma once
@@ -109,6 +119,10 @@ enum class EmUrlLane : uint8_t {
     sweep = 2,     // the detail of each conference a list names
 };
 constexpr size_t URL_LANE_COUNT = 3;
+// The commands posted behind another command that go ahead of the timer requests free to go
+// before the timer lane has an exchange (promise 4): the pages keep a third of the exchanges
+// while the operator outpaces the server.
+constexpr uint32_t URL_COMMANDS_BEFORE_A_TIMER_TURN = 2;
 
 // Where a request comes from (see the essay above).
 enum class EmUrlOrigin : uint8_t {
@@ -150,6 +164,9 @@ struct TUrlRequestInfo {
     bool bChange = true;
     // Delivered by the mailbox of "CurlLib" (which bounded it already), not posted here.
     bool bFromMailbox = false;
+    // A read a press waits for (the leave's read of the list): the operator's own read, never
+    // taken for the page's read on an answer's notice (promise 3).
+    bool bPressRead = false;
 };
 
 class CUrlRequestQueue {
@@ -196,17 +213,21 @@ private:
         TRecvMsg msg;
         uint64_t nSeq = 0;
         bool bOutside = false;
-        bool bFollowUp = false;  // a follow-up in the command lane
-        bool bRound = false;     // a read of a page's round
-        bool bReRead = false;    // an answered change's re-read
-        bool bChange = false;    // may change something on the server
+        bool bFollowUp = false;   // a follow-up in the command lane
+        bool bRound = false;      // a read of a page's round
+        bool bPressRead = false;  // a read a press waits for
+        bool bReRead = false;     // an answered change's re-read
+        bool bChange = false;     // may change something on the server
         bool bKeepAlive = false;
         bool bReload = false;  // a reload, or what one posted in turn
+        // Posted while a command ran or waited: the operator outpaces the server (promise 4).
+        bool bBehindCommand = false;
         uint32_t nPresses = 1;
         std::string strReadKey;
         std::string strSwitchKey;
         std::string strConfId;
         uint64_t nChangesBefore = 0;
+        uint64_t nTakenBefore = 0;  // the exchanges taken before it was posted
     };
     struct TRunning {
         bool bRunning = false;
@@ -246,6 +267,9 @@ private:
     bool Held(const TQueued& q) const;
     // The first request of the lane not held; none when every one is (or none waits).
     std::optional<size_t> FirstFree(EmUrlLane emLane) const;
+    // An answer's re-read of that key posted while the running exchange or the one before it
+    // ran waits (the page's read on the answer's notice goes with it, promise 3).
+    bool ReReadJustPosted(const std::string& strKey) const;
     // The waiting read of that key (the first).
     bool FindRead(const std::string& strKey, EmUrlLane& emLane, size_t& nAt) const;
     // The waiting read of item's key that the read table meets item with (see the code).
@@ -263,11 +287,10 @@ private:
     uint64_t m_nNextSeq = 1;
     size_t m_nOutside = 0;
     uint64_t m_nChanges = 0;
-    // The timer lane's turns, earned by exchanges of the command lane that went while timer
-    // requests waited (see above).
-    uint32_t m_nTimerTurns = 0;
-    // The next command pressed again while it waited earns the timer lane two turns.
-    bool m_bTwoTurns = false;
+    uint64_t m_nTaken = 0;  // the exchanges taken so far
+    // The commands posted behind another that went over timer requests free to go since the timer
+    // lane's last exchange (promise 4).
+    uint32_t m_nCommandsPassing = 0;
     // A round of the pages was read through: the sweep has the timer lane's next turn.
     bool m_bSweepTurn = false;
     TRunning m_running;

@@ -39,6 +39,7 @@ struct TBusyCase {
     double dServerMs = 3000;          // each answer's delay
     double dPressMs = 2000;           // one mute every
     int nPresses = 60;                //
+    int nRooms = 1;                   // the mutes go to that many rooms in turn (no merging)
     double dRoundMs = 2000;           // the panel's refresh timer
     double dHeartbeatMs = 10000;      // the monitor heartbeat's timer
     double dQuietMs = 3 * 14 * 3000;  // before the first press: about three rounds
@@ -57,6 +58,7 @@ struct TBusyFigures {
     std::map<uint16_t, double> busyMs;    // per list: the most age from the first press on
     double dLongestExchangeMs = 0;
     int nRounds = 0;
+    int nRoundsPressing = 0;  // rounds posted from the first press to the last
     int nHeartbeats = 0;
     double MeanWaitMs() const {
         double sum = 0;
@@ -174,6 +176,7 @@ public:
                     if (now < firstPress) elsewhere();
                     PostRound();
                     ++out.nRounds;
+                    if (now >= firstPress && nPressed < c.nPresses) ++out.nRoundsPressing;
                 }
                 nextRound += ms(c.dRoundMs);
             }
@@ -189,7 +192,11 @@ public:
                 posted[static_cast<size_t>(nPressed)] = Clock::now();
                 dwOn ^= 1;
                 TUrlConfMtId mt = Conf();
-                std::strncpy(mt.achMtId, m_strMt.c_str(), sizeof mt.achMtId - 1);
+                // One room's switch, or the next room's in turn (presses that never merge).
+                const std::string strMt =
+                    c.nRooms <= 1 ? m_strMt
+                                  : m_strConf + "-mt" + std::to_string(nPressed % c.nRooms);
+                std::strncpy(mt.achMtId, strMt.c_str(), sizeof mt.achMtId - 1);
                 ++m_nPressesPosted;
                 if (m_pConf->MtsMute(mt, dwOn) != 0) break;
                 ++nPressed;

@@ -180,7 +180,8 @@ TEST_F(ConfQueueTest, ACommandPostedBehindAHeldRoundAndAHeldSweepIsSentNext) {
 }
 
 // The panel's re-read of the endpoints after an answered mute waits for the presses made
-// meanwhile and goes once, right after the last of them (one re-read for the run), and the mute
+// meanwhile and goes once after the last of them, with the pages' reads (one re-read for the
+// run; no press waits for it), and the mute
 // pressed again while it waited is sent once, answering both presses. The server answers one
 // exchange at a time, each once the panel has heard of the answers before it: a panel slow to post
 // its re-read (a loaded machine) does not let the next exchanges go first.
@@ -227,11 +228,13 @@ TEST_F(ConfQueueTest, TheRowsReReadAfterAnAnsweredMuteGoesOnceAfterTheLaterPress
     }
     std::string order;
     for (const std::string& l : lines) order += l + "\n";
-    // The presses' one re-read: after the last press, and at most the exchange in flight (a
-    // round's turn) between.
+    // The presses' one re-read: after the last press, at most a round's reads (eleven) and
+    // their sources between.
     const std::vector<std::string> after(lines.begin() + static_cast<long>(nLastPress),
                                          lines.end());
-    EXPECT_LE(IndexOf(after, "GET /api/v1/vc/confs/c1/mts"), 2u) << order;
+    const size_t nReRead = IndexOf(after, "GET /api/v1/vc/confs/c1/mts");
+    EXPECT_LT(nReRead, after.size()) << order;
+    EXPECT_LE(nReRead, 13u) << order;
     size_t nReReads = 0;
     for (size_t i = 0; i < nLastPress; ++i)
         nReReads += lines[i] == "GET /api/v1/vc/confs/c1/mts" ? 1 : 0;

@@ -34,6 +34,7 @@ struct TSimCase {
     double dHeartbeatS = 10;  // the monitor heartbeat's timer
     double dQuietS = 300;     // nobody pressing first
     int nTerminals = 8;       // the conference's terminals: one source read each
+    int nRooms = 1;           // the presses go to that many rooms in turn (one switch each)
     bool bAnswers = true;     // false: every exchange ends in the time-out, nothing follows
 };
 
@@ -41,6 +42,8 @@ struct TSimFigures {
     std::vector<double> pressWaitS;    // per press: until its request is at the server
     std::vector<double> answerShownS;  // per run's last answer: until an endpoint read is sent
     double dFirstRoundS = -1;          // every list of the round read once (-1: never)
+    int nRoundsPressing = 0;           // rounds read through (every list read) while pressing
+    double dCaughtUpS = -1;            // from the last press's exchange to every list read again
     std::map<uint16_t, double> quietAgeS;
     std::map<uint16_t, double> busyAgeS;
     int nCommandTurns = 0;  // exchanges taken while commands waited: commands'
@@ -94,10 +97,13 @@ public:
         EmUrlLane runningLane = EmUrlLane::command;
         uint32_t dwOn = 0;
         std::map<uint16_t, double> lastEnd;
-        std::vector<double> pressed;   // when each press was made
-        size_t nPressesSent = 0;       // presses whose request is at the server
-        std::vector<double> answered;  // answers no endpoint read has shown yet
-        int nReReadsDue = 0;           // the panel's re-reads, once it hears of the answers
+        std::map<uint16_t, bool> readThisRound;  // the lists read since the last round through
+        std::map<uint16_t, bool> readSinceLast;  // the lists read since the last press went
+        double tLastSent = -1;                   // the last press's exchange began
+        std::vector<double> pressed;             // when each press was made
+        size_t nPressesSent = 0;                 // presses whose request is at the server
+        std::vector<double> answered;            // answers no endpoint read has shown yet
+        int nReReadsDue = 0;  // the panel's re-reads, once it hears of the answers
         for (;;) {
             // The next moment something happens.
             const double t = std::min({tRound, tBeat, bRunning ? tRunEnd : kNever,
@@ -136,6 +142,17 @@ public:
                     const auto it = lastEnd.find(ev);
                     if (it != lastEnd.end()) most[ev] = std::max(most[ev], t - it->second);
                     lastEnd[ev] = t;
+                    readThisRound[ev] = true;
+                    if (tLastSent >= 0 && nPressesSent == pressed.size() && tPress >= tLastPress &&
+                        out.dCaughtUpS < 0) {
+                        readSinceLast[ev] = true;
+                        if (readSinceLast.size() == SimRoundReads().size())
+                            out.dCaughtUpS = t - tLastSent;
+                    }
+                    if (readThisRound.size() == SimRoundReads().size()) {
+                        if (t > tFirstPress && t <= tLastPress) ++out.nRoundsPressing;
+                        readThisRound.clear();
+                    }
                     if (out.dFirstRoundS < 0 && lastEnd.size() == SimRoundReads().size())
                         out.dFirstRoundS = t;
                 }
@@ -154,13 +171,14 @@ public:
                 tBeat += m_c.dHeartbeatS;
             }
             if (tPress <= t && tPress < tLastPress) {
-                pressed.push_back(t);
                 dwOn ^= 1;
                 TUrlRequestInfo info(EmUrlOrigin::command);
-                info.strSwitchKey = "mute c1 mt1";
+                info.strSwitchKey =
+                    "mute c1 mt" + std::to_string(pressed.size() % static_cast<size_t>(m_c.nRooms));
                 info.strConfId = kConf;
                 CMessage head{};
                 head.event = ev_Url_MtsMute;
+                pressed.push_back(t);
                 (void)m_q.Admit(head, &dwOn, info);
                 tPress += m_c.dPressS;
             }
@@ -177,6 +195,8 @@ public:
                     if (ev == ev_Url_MtsMute) {
                         for (uint32_t i = m_q.RunningPresses(); i > 0; --i)
                             out.pressWaitS.push_back(t - pressed[nPressesSent++]);
+                        tLastSent = t;
+                        readSinceLast.clear();
                     }
                     if (ev == ev_Url_GetConfMts) {
                         if (!answered.empty()) out.answerShownS.push_back(t - answered.back());

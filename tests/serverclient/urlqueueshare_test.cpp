@@ -30,48 +30,67 @@ std::string Figures(const TSimFigures& f) {
            std::to_string(TSimFigures::Most(f.pressWaitS)) + " s; stalest list " +
            std::to_string(f.StalestMultiple()) + " x its period; answer shown after at most " +
            std::to_string(TSimFigures::Most(f.answerShownS)) + " s; first round " +
-           std::to_string(f.dFirstRoundS) + " s" + Ages(f);
+           std::to_string(f.dFirstRoundS) + " s; rounds while pressing " +
+           std::to_string(f.nRoundsPressing) + "; caught up after " + std::to_string(f.dCaughtUpS) +
+           " s" + Ages(f);
 }
 
 // Slower than one press per two answers: each press is at the server after at most the exchange
-// in flight and one timer exchange (it finds no command ahead), and each answered mute's row
-// is read again after at most one further exchange. Each press costs two exchanges of every
-// three and a third (the mute and its row's re-read): the lists grow at most about two and a
-// half times as old as with nobody pressing, whose rounds the sources no longer lengthen.
-TEST(UrlQueueShareTest, APressEveryTenSecondsIsSentAfterAtMostTwoExchanges) {
+// in flight (the operator first), and each answered mute's row is read with the pages' next
+// reads of the list, a few exchanges later. Each press costs one exchange of every three and a
+// third: the lists grow less than twice as old as with nobody pressing.
+TEST(UrlQueueShareTest, APressEveryTenSecondsIsSentAfterAtMostTheExchangeInFlight) {
     TSimCase c;
     c.dPressS = 10;
     const TSimFigures f = CQueueSim(c).Run();
     ASSERT_EQ(f.pressWaitS.size(), 12u) << Figures(f);
-    EXPECT_LE(TSimFigures::Most(f.pressWaitS), 2 * c.dAnswerS) << Figures(f);
-    EXPECT_LE(TSimFigures::Mean(f.pressWaitS), 6.0) << Figures(f);
-    ASSERT_EQ(f.answerShownS.size(), 12u) << Figures(f);
-    EXPECT_LE(TSimFigures::Most(f.answerShownS), c.dAnswerS) << Figures(f);
-    EXPECT_LT(f.StalestMultiple(), 2.5) << Figures(f);
+    EXPECT_LE(TSimFigures::Most(f.pressWaitS), c.dAnswerS) << Figures(f);
+    EXPECT_LE(TSimFigures::Mean(f.pressWaitS), 2.0) << Figures(f);
+    ASSERT_FALSE(f.answerShownS.empty()) << Figures(f);
+    EXPECT_LE(TSimFigures::Most(f.answerShownS), 5 * c.dAnswerS) << Figures(f);
+    EXPECT_LT(f.StalestMultiple(), 2.0) << Figures(f);
 }
 
 // Faster than the server: every press is answered (the waiting mute takes the later presses of
-// its switch), the commands get at least two of every five exchanges while they wait, no list
-// grows
-// older than about twice its age with nobody pressing, and the row shows the last answer of
-// each run of presses one exchange after it (one re-read a run, not one a press).
-TEST(UrlQueueShareTest, APressEveryTwoSecondsKeepsTheListsUnderAboutTwiceTheirPeriod) {
+// its switch), the commands get two of every three exchanges while they wait, no list grows
+// older than about three times its age with nobody pressing, and the row shows the last answer
+// of each run of presses with the pages' next reads of the list (one re-read a run).
+TEST(UrlQueueShareTest, APressEveryTwoSecondsKeepsTheListsUnderAboutThreeTimesTheirPeriod) {
     TSimCase c;
     c.dPressS = 2;
     const TSimFigures f = CQueueSim(c).Run();
     ASSERT_EQ(f.pressWaitS.size(), 60u) << Figures(f);
     EXPECT_LE(TSimFigures::Mean(f.pressWaitS), 90.0) << Figures(f);
     EXPECT_LE(TSimFigures::Most(f.pressWaitS), 4 * c.dAnswerS) << Figures(f);
-    // Two of every five exchanges at least: the timer lane gets three for every two commands
-    // that answer presses made while they waited.
-    EXPECT_GE(3 * f.nCommandTurns, 2 * f.nOtherTurns) << Figures(f);
-    EXPECT_GT(f.nCommandTurns, 0);
-    EXPECT_LE(TSimFigures::Mean(f.pressWaitS), 4.8) << Figures(f);
-    // A round is eleven reads against the heartbeat and the commands beside it: about twice,
-    // not more.
-    EXPECT_LE(f.StalestMultiple(), 2.2) << Figures(f);
+    // Two of every three exchanges: the timer lane has every third while commands wait.
+    EXPECT_GE(f.nCommandTurns, 2 * f.nOtherTurns) << Figures(f);
+    EXPECT_GT(f.nOtherTurns, 0) << Figures(f);
+    EXPECT_LE(TSimFigures::Mean(f.pressWaitS), 2.5) << Figures(f);
+    // A round is eleven reads, the heartbeat and the sources' turn in a third of the exchanges:
+    // about three times, not more.
+    EXPECT_LE(f.StalestMultiple(), 3.5) << Figures(f);
     EXPECT_EQ(f.quietAgeS.size(), urlqueuesim::SimRoundReads().size());
-    EXPECT_LE(TSimFigures::Most(f.answerShownS), c.dAnswerS) << Figures(f);
+    EXPECT_LE(TSimFigures::Most(f.answerShownS), 8 * c.dAnswerS) << Figures(f);
+}
+
+// Presses on four rooms in turn every 4.6 s (no press repeats the one waiting): each is at the
+// server after at most the exchange in flight, so answered within 7 s and 5 s on the mean; the
+// pages' rounds get what the presses leave, their lists stay about three times as old as with
+// nobody pressing at most, and once the operator stops every list is read again within the round
+// in progress and the next one.
+TEST(UrlQueueShareTest, PressesOnFourRoomsInTurnAreEachAnsweredWithinSevenSeconds) {
+    TSimCase c;
+    c.dPressS = 4.6;
+    c.nRooms = 4;
+    const TSimFigures f = CQueueSim(c).Run();
+    ASSERT_EQ(f.pressWaitS.size(), 27u) << Figures(f);
+    EXPECT_LE(TSimFigures::Most(f.pressWaitS) + c.dAnswerS, 7.0) << Figures(f);
+    EXPECT_LE(TSimFigures::Mean(f.pressWaitS) + c.dAnswerS, 5.0) << Figures(f);
+    EXPECT_LE(f.StalestMultiple(), 3.5) << Figures(f);
+    EXPECT_GE(f.nRoundsPressing, 1) << Figures(f);
+    const double quiet = f.quietAgeS.at(ev_Url_GetConfInfo);
+    ASSERT_GE(f.dCaughtUpS, 0) << Figures(f);
+    EXPECT_LE(f.dCaughtUpS, 2.5 * quiet) << Figures(f);
 }
 
 // A server that never answers: every exchange ends at the client's 5-second time-out. A lone

@@ -299,8 +299,8 @@ TEST_F(RenewalTest, ALearntCodeProbesOnlyForARowOfRefusals) {
     }
 }
 
-// The monitor heartbeat keeps the panel's monitors alive on its timer: it takes the timer lane's
-// turn beside the operator's commands instead of waiting behind all of them.
+// The monitor heartbeat keeps the panel's monitors alive on its timer: the operator's two
+// commands go first, then it takes the timer lane's turn, ahead of the rows' re-reads.
 TEST_F(RenewalTest, TheMonitorHeartbeatGoesInTheTimerLane) {
     FakeServer server({"--demo"});
     ASSERT_NO_FATAL_FAILURE(LogIn(server));
@@ -314,7 +314,6 @@ TEST_F(RenewalTest, TheMonitorHeartbeatGoesInTheTimerLane) {
     const std::vector<std::string> paths = Release(server);
     std::string order;
     for (const std::string& p : paths) order += p + " ";
-    // The first command's answer is followed by its row's re-read, which goes with it.
     const auto at = [&](const std::string& path) {
         return std::find(paths.begin(), paths.end(), path) - paths.begin();
     };
@@ -323,8 +322,8 @@ TEST_F(RenewalTest, TheMonitorHeartbeatGoesInTheTimerLane) {
     const auto second = at("/api/v1/vc/confs/demo-conf/mts/demo-conf-mt2/mute");
     ASSERT_LT(second, static_cast<std::ptrdiff_t>(paths.size())) << order;
     EXPECT_EQ(first, 0) << order;
-    EXPECT_LT(beat, second) << "after the first command, before the second: " << order;
-    EXPECT_LE(beat, 2) << order;
+    EXPECT_EQ(second, 1) << order;
+    EXPECT_EQ(beat, 2) << "right after the two commands: " << order;
 }
 
 // The far-end camera's exchange is no queued request: it renews no session, whichever thread

@@ -138,18 +138,18 @@ TEST(UrlRequestQueueTest, IdenticalReadsFoldIntoOneSentAfterTheLastChangeBeforeT
          {{1, kCmd, "a", false}, {9, kCmd, nullptr, false}, {2, kCmd, "a", false}},
          {EmAdmit::queued, EmAdmit::queued, EmAdmit::folded},
          "0:1 0:9 "},
-        {"an operator read joins the timer read waiting",
+        {"an operator read takes the timer read waiting to the command lane",
          {{1, kTimer, "a", false}, {2, kCmd, "a", false}},
          {EmAdmit::queued, EmAdmit::folded},
-         "1:1 "},
-        {"a timer read takes the operator read waiting to the timer lane",
+         "0:1 "},
+        {"a timer read goes with the operator read waiting, in the command lane",
          {{1, kCmd, "a", false}, {2, kTimer, "a", false}},
          {EmAdmit::queued, EmAdmit::folded},
-         "1:1 "},
-        {"after a change the timer lane keeps it",
+         "0:1 "},
+        {"after a change the command lane keeps it",
          {{1, kCmd, "a", false}, {9, kCmd, nullptr, true}, {2, kTimer, "a", false}},
          {EmAdmit::queued, EmAdmit::queued, EmAdmit::replaced},
-         "0:9 1:2 "},
+         "0:9 0:2 "},
         {"a timer read after a change follows it, the one waiting keeps its place",
          {{1, kTimer, "a", false},
           {5, kTimer, nullptr, false},
@@ -157,14 +157,14 @@ TEST(UrlRequestQueueTest, IdenticalReadsFoldIntoOneSentAfterTheLastChangeBeforeT
           {8, kCmd, nullptr, true},
           {2, kTimer, "a", false}},
          {EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::queued},
-         "0:9 1:1 0:8 1:5 1:2 "},
+         "0:9 0:8 1:1 1:5 1:2 "},
         {"an operator read after a change waiting follows it, the timer read stays",
          {{1, kTimer, "a", false},
           {5, kTimer, nullptr, false},
           {9, kCmd, nullptr, true},
           {2, kCmd, "a", false}},
          {EmAdmit::queued, EmAdmit::queued, EmAdmit::queued, EmAdmit::queued},
-         "0:9 1:1 0:2 1:5 "},
+         "0:9 0:2 1:1 1:5 "},
         {"a detail moves up to the timer lane",
          {{1, kSweep, "a", false}, {5, kTimer, nullptr, false}, {2, kTimer, "a", false}},
          {EmAdmit::queued, EmAdmit::queued, EmAdmit::folded},
@@ -187,26 +187,27 @@ TEST(UrlRequestQueueTest, IdenticalReadsFoldIntoOneSentAfterTheLastChangeBeforeT
     }
 }
 
-TEST(UrlRequestQueueTest, CommandsAndTimerRequestsTakeTurnsWhileBothWait) {
+TEST(UrlRequestQueueTest, CommandsGoFirstAndTheTimerLaneHasEveryThirdExchangeWhileBothWait) {
     const struct {
         const char* name;
         std::vector<TOffer> offers;
         std::string order;
     } cases[] = {
-        {"a command goes first, then they alternate",
+        {"the commands go first; two posted behind another, then the timer lane has one exchange",
          {{1, kTimer, "a", false},
           {2, kTimer, "b", false},
           {3, kTimer, "c", false},
           {7, kCmd, nullptr, true},
           {8, kCmd, nullptr, true},
-          {9, kCmd, nullptr, true}},
-         "0:7 1:1 0:8 1:2 0:9 1:3 "},
+          {9, kCmd, nullptr, true},
+          {10, kCmd, nullptr, true}},
+         "0:7 0:8 0:9 1:1 0:10 1:2 1:3 "},
         {"with no command waiting the timer requests go",
          {{1, kTimer, "a", false}, {2, kTimer, "b", false}},
          "1:1 1:2 "},
         {"with no timer request waiting the commands go",
          {{7, kCmd, nullptr, true}, {8, kCmd, nullptr, true}, {31, kTimer, nullptr, false}},
-         "0:7 1:31 0:8 "},
+         "0:7 0:8 1:31 "},
         {"a timer read posted after changes of its conference follows them",
          {{7, kCmd, nullptr, true}, {8, kCmd, nullptr, true}, {1, kTimer, "a", false}},
          "0:7 0:8 1:1 "},
@@ -221,9 +222,9 @@ TEST(UrlRequestQueueTest, CommandsAndTimerRequestsTakeTurnsWhileBothWait) {
     }
 }
 
-// A timer turn is owed only for timer requests a command passed: a command that went while
-// none waited leaves the next press to go first.
-TEST(UrlRequestQueueTest, APressThatFindsNoCommandAheadWaitsForAtMostOneTimerExchange) {
+// A press goes right after the exchange in flight, ahead of the timer requests waiting, unless
+// two commands posted behind other commands went over them: then one timer exchange goes first.
+TEST(UrlRequestQueueTest, APressWaitsForTheExchangeInFlightAndAtMostOneTimerExchange) {
     CUrlRequestQueue q;
     TRecvMsg msg;
     EmUrlLane emLane;
@@ -236,15 +237,22 @@ TEST(UrlRequestQueueTest, APressThatFindsNoCommandAheadWaitsForAtMostOneTimerExc
     ASSERT_EQ(Offer(q, {8, kCmd, nullptr, true}), EmAdmit::queued);
     q.Finish();
     EXPECT_EQ(Drain(q), "0:8 1:2 1:3 1:4 ") << "no timer turn was owed";
-    // A press while a command runs and timer requests wait: one timer exchange, then it.
+    // Presses while a command runs and timer requests wait (the operator outpaces the server):
+    // each goes next, but once two of them went, the next waits for one timer exchange.
     ASSERT_EQ(Offer(q, {1, kTimer, "a", false}), EmAdmit::queued);
     ASSERT_EQ(Offer(q, {2, kTimer, "b", false}), EmAdmit::queued);
     ASSERT_EQ(Offer(q, {7, kCmd, nullptr, true}), EmAdmit::queued);
     ASSERT_TRUE(q.TakeNext(msg, emLane));
     ASSERT_EQ(emLane, kCmd);
-    ASSERT_EQ(Offer(q, {8, kCmd, nullptr, true}), EmAdmit::queued);
+    for (uint16_t ev : {8, 9}) {
+        ASSERT_EQ(Offer(q, {ev, kCmd, nullptr, true}), EmAdmit::queued);
+        q.Finish();
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        ASSERT_EQ(msg.tHead.event, ev);
+    }
+    ASSERT_EQ(Offer(q, {10, kCmd, nullptr, true}), EmAdmit::queued);
     q.Finish();
-    EXPECT_EQ(Drain(q), "1:1 0:8 1:2 ");
+    EXPECT_EQ(Drain(q), "1:1 0:10 1:2 ");
 }
 
 // What a running timer read posts in turn (an endpoint list's sources) waits for the pages'
@@ -364,12 +372,12 @@ TEST(UrlRequestQueueTest, ASwitchPressedAgainWhileItWaitsIsSentOnceWithTheLastPr
     q.Finish();
 }
 
-// The re-read an answered change's handler posts waits for the presses made meanwhile and goes
-// once, right after the last of them, taking the operator's read of the list and the re-reads of
-// those presses' answers with it: one read of the list for the run. One that finds the round's
-// read of the list waiting goes with it instead, in the round's place: the pages' round is never
-// held back by presses.
-TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeGoesOnceAfterTheRunOfChangesWaiting) {
+// The re-read an answered change's handler posts is a read of the pages' list: it waits in the
+// timer lane, the presses made meanwhile go ahead of it, and it goes once, taking the operator's
+// read of the list and the re-reads of those presses' answers with it: one read of the list for
+// the run. The round's read of the list posted before those presses goes in its place, never
+// held back for them.
+TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeWaitsWithThePagesReadsAndGoesOnceForTheRun) {
     for (const bool bRoundWaits : {false, true}) {
         SCOPED_TRACE(bRoundWaits ? "the round's read waiting" : "no round's read waiting");
         CUrlRequestQueue q;
@@ -385,11 +393,9 @@ TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeGoesOnceAfterTheRunOfChange
         // Presses made while 34 is at the server, then its answer's re-read.
         ASSERT_EQ(Offer(q, {33, kCmd, nullptr, true}), EmAdmit::queued);
         ASSERT_EQ(Offer(q, {36, kCmd, nullptr, true}), EmAdmit::queued);
-        EXPECT_EQ(ReRead(q, "mts"), bRoundWaits ? EmAdmit::folded : EmAdmit::queued);
-        // The operator's own read goes with the re-read, or after the presses on its own when the
-        // re-read went with the round's read.
-        EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}),
-                  bRoundWaits ? EmAdmit::queued : EmAdmit::folded);
+        EXPECT_EQ(ReRead(q, "mts"), EmAdmit::queued);
+        // The operator's own read goes with the re-read.
+        EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}), EmAdmit::folded);
         q.Finish();
         std::string order;
         while (q.TakeNext(msg, emLane)) {
@@ -399,7 +405,7 @@ TEST(UrlRequestQueueTest, TheReReadOfAnAnsweredChangeGoesOnceAfterTheRunOfChange
             if (msg.tHead.event == 33 || msg.tHead.event == 36) (void)ReRead(q, "mts");
             q.Finish();
         }
-        EXPECT_EQ(order, bRoundWaits ? "1:25 0:33 1:22 0:36 0:23 " : "1:25 0:33 0:36 0:21 ");
+        EXPECT_EQ(order, bRoundWaits ? "0:33 0:36 1:25 1:22 1:21 " : "0:33 0:36 1:25 1:21 ");
     }
 }
 
@@ -421,7 +427,7 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
         {"an operator read goes with the re-read waiting",
          {{offer, mute}, {take, none}, {reRead, none}, {finish, none}, {offer, read}},
          EmAdmit::folded,
-         "0:21 "},
+         "1:21 "},
         {"which waits for a change of its conference posted before the answer",
          {{offer, mute},
           {offer, join},
@@ -430,7 +436,7 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
           {finish, none},
           {offer, read}},
          EmAdmit::folded,
-         "0:7 0:21 "},
+         "0:7 1:21 "},
         {"the re-read running stands for an operator read",
          {{offer, mute}, {take, none}, {reRead, none}, {finish, none}, {take, none}, {offer, read}},
          EmAdmit::dropped,
@@ -444,7 +450,7 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
           {take, none},
           {offer, read}},
          EmAdmit::folded,
-         "0:21 "},
+         "1:21 "},
         {"a timer read goes with the re-read, in the timer lane, after the change",
          {{offer, mute},
           {offer, join},
@@ -480,11 +486,13 @@ TEST(UrlRequestQueueTest, AReadGoesWithAFollowUpOnlyWhereItMayGo) {
 
 // A read of a page's round follows only the changes posted before it: presses posted after it
 // never hold it back, so it goes in the timer lane's turn between them.
-TEST(UrlRequestQueueTest, ARoundReadIsNeverHeldBehindALaterPress) {
+TEST(UrlRequestQueueTest, ARoundReadIsNotHeldByPressesPostedAfterIt) {
     CUrlRequestQueue q;
     ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}, true), EmAdmit::queued);
-    for (uint16_t ev : {7, 8}) ASSERT_EQ(Offer(q, {ev, kCmd, nullptr, true}), EmAdmit::queued);
-    EXPECT_EQ(Drain(q), "0:7 1:21 0:8 ");
+    for (uint16_t ev : {7, 8, 9, 10})
+        ASSERT_EQ(Offer(q, {ev, kCmd, nullptr, true}), EmAdmit::queued);
+    // Two presses behind another pass the round's read, then it has its turn.
+    EXPECT_EQ(Drain(q), "0:7 0:8 0:9 1:21 0:10 ");
 }
 
 // A read never goes ahead of a change of its conference posted before it, whichever lane or
@@ -505,16 +513,16 @@ TEST(UrlRequestQueueTest, NoReadGoesAheadOfAChangeOfItsConferencePostedBeforeIt)
     } cases[] = {
         {"the operator's read, then the round's read of it",
          {{offer, change1}, {offer, change2}, {offer, read}, {offer, timerRead}},
-         "0:7 0:8 1:23 "},
-        {"the operator's read, then the round's, while a timer turn is owed",
+         "0:7 0:8 0:23 "},
+        {"the operator's read, then the round's, with another timer read waiting",
          {{offer, other}, {offer, change1}, {offer, change2}, {offer, read}, {offer, timerRead}},
-         "0:7 1:25 0:8 1:23 "},
+         "0:7 0:8 0:23 1:25 "},
         {"the round's read waiting, then the operator's after a change",
          {{offer, timerRead}, {offer, change1}, {offer, read}},
-         "0:7 1:21 0:23 "},
+         "0:7 0:23 1:21 "},
         {"the round's read after changes",
          {{offer, other}, {offer, change1}, {offer, change2}, {offer, timerRead}},
-         "0:7 1:25 0:8 1:21 "},
+         "0:7 0:8 1:25 1:21 "},
         {"the operator's read, then an answer's re-read of it",
          {{offer, {34, kCmd, nullptr, true}},
           {offer, change1},
@@ -540,28 +548,102 @@ TEST(UrlRequestQueueTest, NoReadGoesAheadOfAChangeOfItsConferencePostedBeforeIt)
     }
 }
 
-// A press made before the re-read went takes it behind itself (one re-read for both); a press
-// made once the re-read went waits for one timer exchange only.
-TEST(UrlRequestQueueTest, TheReReadEarnsTheTimerATurnOnlyForTheCommandsWaitingBehindIt) {
-    for (const bool bPressedBeforeTheReRead : {true, false}) {
+// A press posted behind a round's reads goes first, and the re-read of its answer waits at the
+// end of the pages' reads: no press waits for it.
+TEST(UrlRequestQueueTest, APressPostedBehindWaitingRoundReadsGoesFirst) {
+    CUrlRequestQueue q;
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    for (uint16_t ev = 1; ev <= 4; ++ev)
+        ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}, true), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(msg.tHead.event, 34);
+    ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {35, kCmd, nullptr, true}), EmAdmit::queued);
+    q.Finish();
+    EXPECT_EQ(Drain(q), "0:35 1:1 1:2 1:3 1:4 1:21 ");
+}
+
+// The page's read of the list on an answer's notice (made while the next exchange runs) goes
+// with the answer's re-read where it waits, at the end of the pages' reads; the operator's own
+// read of the list made later (the leave's read of the endpoints) takes that re-read to the
+// command lane and goes first.
+TEST(UrlRequestQueueTest, TheOperatorsOwnReadTakesTheWaitingReReadAheadOfThePagesReads) {
+    for (const bool bOnTheNotice : {true, false}) {
+        SCOPED_TRACE(bOnTheNotice ? "on the notice" : "later");
         CUrlRequestQueue q;
         TRecvMsg msg;
         EmUrlLane emLane;
-        for (uint16_t ev = 1; ev <= 4; ++ev)
-            ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}), EmAdmit::queued);
+        for (uint16_t ev = 1; ev <= 3; ++ev)
+            ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}, true),
+                      EmAdmit::queued);
         ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
         ASSERT_TRUE(q.TakeNext(msg, emLane));
         ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
-        if (!bPressedBeforeTheReRead) {
+        q.Finish();
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        ASSERT_EQ(msg.tHead.event, 1);
+        if (!bOnTheNotice) {
             q.Finish();
             ASSERT_TRUE(q.TakeNext(msg, emLane));
-            ASSERT_EQ(msg.tHead.event, 21);
+            ASSERT_EQ(msg.tHead.event, 2);
         }
-        ASSERT_EQ(Offer(q, {35, kCmd, nullptr, true}), EmAdmit::queued);
+        EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}), EmAdmit::folded);
         q.Finish();
-        EXPECT_EQ(Drain(q),
-                  bPressedBeforeTheReRead ? "1:1 0:35 0:21 1:2 1:3 1:4 " : "1:1 0:35 1:2 1:3 1:4 ");
+        EXPECT_EQ(Drain(q), bOnTheNotice ? "1:2 1:3 1:21 " : "0:21 1:3 ");
     }
+}
+
+// A read a press waits for (the leave's read of the list) made while the exchange after an answer
+// runs is the operator's own, not the page's read on the answer's notice: it goes at once,
+// taking the answer's re-read with it, ahead of the pages' reads.
+TEST(UrlRequestQueueTest, AReadAPressWaitsForIsNeverTakenForTheNoticesRead) {
+    CUrlRequestQueue q;
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    for (uint16_t ev = 1; ev <= 3; ++ev)
+        ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}, true),
+                  EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
+    q.Finish();
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(msg.tHead.event, 1);
+    CMessage head{};
+    head.event = 23;
+    TUrlRequestInfo info(EmUrlOrigin::command);
+    info.strReadKey = "mts";
+    info.strConfId = "c1";
+    info.bChange = false;
+    info.bPressRead = true;
+    EXPECT_EQ(q.Admit(head, nullptr, info), EmAdmit::folded);
+    q.Finish();
+    EXPECT_EQ(Drain(q), "0:21 1:2 1:3 ");
+}
+
+// A read of a page's round follows only the changes posted before it: a press posted after it
+// never holds it back, so it goes in the timer lane's turn ahead of that press.
+TEST(UrlRequestQueueTest, ARoundReadIsNeverHeldBehindALaterPress) {
+    CUrlRequestQueue q;
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}, true), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {25, kTimer, "insp", false}, true), EmAdmit::queued);
+    // Presses outpacing the server, two of them over the round's reads: the timer lane has the
+    // next exchange.
+    ASSERT_EQ(Offer(q, {7, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    for (uint16_t ev : {8, 9}) {
+        ASSERT_EQ(Offer(q, {ev, kCmd, nullptr, true}), EmAdmit::queued);
+        q.Finish();
+        ASSERT_TRUE(q.TakeNext(msg, emLane));
+        ASSERT_EQ(msg.tHead.event, ev);
+    }
+    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+    q.Finish();
+    EXPECT_EQ(Drain(q), "1:21 0:34 1:25 ");
 }
 
 // What the address book loads again on a login goes after the pages' reads waiting then and

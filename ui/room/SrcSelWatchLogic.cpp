@@ -575,6 +575,7 @@ bool CSrcSelWatchLogic::OnDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*bHa
         check->Selected(true);
     ResetScreenItems();
     for (int32_t& state : m_anCloudViewState) state = 0;
+    for (TSelWatchRecord& rec : m_atAskedWatch) rec.Clear();
     return true;
 }
 

@@ -258,6 +258,8 @@ public:
     void LoadScreenNames();
     void UpdateCancelWatchBtn();
     void ResetScreenItems();
+    // A monitor list keeps the sources asked for on the screens (m_atAskedWatch).
+    void KeepAskedWatches();
 
     static void SrcSelWatchTimerProc(win32::HWND, win32::UINT, win32::UINT_PTR id, win32::DWORD);
 
@@ -393,6 +395,11 @@ private:
     bool m_bResetPending = false;
     bool m_bLoginGrabbed = false;
     int32_t m_anCloudViewState[3] = {};
+    // The source put on each screen while the terminal's address for it is awaited (the monitor
+    // is asked for only then). A monitor list read before that does not show it, the answer to
+    // the end that the terminal's cloud-view state sends on screen 1 for one: it must not take
+    // the source away.
+    TSelWatchRecord m_atAskedWatch[3];
     int m_nLastLetterRow = -1;
 };
 

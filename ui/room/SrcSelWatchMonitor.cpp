@@ -60,6 +60,10 @@ bool CSrcSelWatchLogic::OnCloudSelViewIPPortNotify(DuiLib::WPARAM wParam, DuiLib
     if (m_services.GetScreenInfo(byScreen, info) && info.m_emPosPic == emPic_SelLocal)
         m_services.CancelViewLocal(byScreen);
     if (byScreen >= kScreenCount) return true;
+    if (m_atAskedWatch[byScreen].HasSource()) {
+        m_atScreenWatch[byScreen] = m_atAskedWatch[byScreen];
+        m_atAskedWatch[byScreen].Clear();
+    }
     const TSelWatchRecord& rec = m_atScreenWatch[byScreen];
     const TCloudAVPort port = m_services.GetCloudAVPort(byScreen);
     TUrlConfInfo conf{};
@@ -162,8 +166,10 @@ bool CSrcSelWatchLogic::OnCloudMonitorsNotify(DuiLib::WPARAM, DuiLib::LPARAM, bo
         }
         UpdateCancelWatchBtn();
     }
+    KeepAskedWatches();
     for (int i = 0; i < kScreenCount; ++i)
-        if (m_atScreenWatch[i].HasSource() && m_anCloudViewState[i] == 0)
+        if (m_atScreenWatch[i].HasSource() && m_anCloudViewState[i] == 0 &&
+            !m_atAskedWatch[i].HasSource())
             EndMonitor(i, m_atScreenWatch[i].m_achConfId);
     for (int i = 0; i < kScreenCount; ++i) {
         TCloudViewEncryptKey key{};
@@ -187,13 +193,17 @@ bool CSrcSelWatchLogic::OnCloudMonitorsCancelNotify(DuiLib::WPARAM wParam, DuiLi
                                                     bool& /*bHandled*/) {
     const auto byScreen = static_cast<uint8_t>(wParam & 0xFF);
     m_services.SelectCloudView(byScreen, false);
-    if (byScreen < kScreenCount) m_atScreenWatch[byScreen].Clear();
+    if (byScreen < kScreenCount) {
+        m_atScreenWatch[byScreen].Clear();
+        m_atAskedWatch[byScreen].Clear();
+    }
     m_services.PostToAllWindows(UI_SCREEN_STATE_NTY, byScreen, 0);
     return true;
 }
 
 void CSrcSelWatchLogic::EndScreenMonitor(int nScreen) {
     if (nScreen < 0 || nScreen >= kScreenCount) return;
+    m_atAskedWatch[nScreen].Clear();
     if (m_atScreenWatch[nScreen].HasSource()) {
         EndMonitor(nScreen, m_atScreenWatch[nScreen].m_achConfId);
     } else if (m_tRoomWatch.HasSource()) {
@@ -358,6 +368,7 @@ bool CSrcSelWatchLogic::OnBexDisconnect(DuiLib::WPARAM, DuiLib::LPARAM, bool& /*
             if (m_atScreenWatch[i].HasSource()) EndMonitor(i, m_atScreenWatch[i].m_achConfId);
     }
     for (TSelWatchRecord& rec : m_atScreenWatch) rec.Clear();
+    for (TSelWatchRecord& rec : m_atAskedWatch) rec.Clear();
     m_services.ClearCloudAVPort();
     return true;
 }

@@ -122,6 +122,7 @@ bool CSrcSelWatchLogic::StartScreenWatch(int nScreen) {
     g_bSelWatchBusy = true;
     RestartTimer(g_nBusyTimer, kBusyMs);
     if (!m_atScreenWatch[nScreen].HasSource()) return false;
+    m_atAskedWatch[nScreen] = m_atScreenWatch[nScreen];
     m_services.SelectCloudView(static_cast<uint8_t>(nScreen), true);
     return true;
 }
@@ -269,6 +270,18 @@ void CSrcSelWatchLogic::UpdateCancelWatchBtn() {
     bool bAny = false;
     for (const TSelWatchRecord& rec : m_atScreenWatch) bAny = bAny || rec.HasSource();
     AppFrame::SetControlVisible(bAny, GetPaintManager(), SswName(nmSswBtnCancelWatch));
+}
+
+void CSrcSelWatchLogic::KeepAskedWatches() {
+    bool bKept = false;
+    for (int i = 0; i < kScreenCount; ++i) {
+        if (!m_atAskedWatch[i].HasSource()) continue;
+        m_atScreenWatch[i] = m_atAskedWatch[i];
+        if (ScreenList() != nullptr && IsCheckShowSel())
+            SetScreenLabel(i, ScreenLabel(m_atScreenWatch[i]));
+        bKept = true;
+    }
+    if (bKept && ScreenList() != nullptr) UpdateCancelWatchBtn();
 }
 
 void CSrcSelWatchLogic::ResetScreenItems() {

@@ -68,6 +68,32 @@ TEST_F(SrcSelWatchMonitorTest, AddressReportStartsTheMonitorOwnPictureCancelledF
     EXPECT_EQ(fake.starts.size(), 2u);
 }
 
+// The terminal's cloud view on screen 1 ends the screen monitors, the page's own new one among
+// them; the answer's monitor list, read before the monitor was asked for, comes before the
+// terminal's address: the room put on the screen is still the one started, and its label stays.
+TEST_F(SrcSelWatchMonitorTest, AListReadBeforeTheMonitorWasAskedForKeepsTheScreensSource) {
+    for (const bool bEmpty : {true, false}) {
+        SCOPED_TRACE(bEmpty ? "an empty list" : "a list of another screen's monitor");
+        Assign(1, L"北京");
+        Send(UI_CLOUD_SEL_VIEW_STATE_NTY, 1, 1);
+        fake.monitors.clear();
+        if (!bEmpty) fake.monitors = {Monitor(1, "9", "127.0.22.10", 7004)};
+        fake.calls.clear();
+        Send(UI_CLOUD_MONITORS_NTY);
+        EXPECT_EQ(Label(1), L"北京");
+        EXPECT_TRUE(fake.With(L"endmonitor 1").empty());
+        Send(UI_CLOUD_SEL_VIEW_IP_PORT_NTY, 1);
+        ASSERT_FALSE(fake.starts.empty());
+        EXPECT_STREQ(fake.starts.back().achSrcMtId, "3");
+        EXPECT_STREQ(fake.starts.back().achConfId, "0512100");
+        // Once asked for, the server's lists decide again.
+        fake.monitors.clear();
+        Send(UI_CLOUD_MONITORS_NTY);
+        EXPECT_EQ(Label(1), L"无选看");
+        fake.starts.clear();
+    }
+}
+
 TEST_F(SrcSelWatchMonitorTest, MonitorListGivesRecordsLabelsKeysAndTheHeartbeat) {
     for (int s = 0; s < 3; ++s) CloudViewOn(s);
     fake.monitors = {Monitor(1, "9", "127.0.22.10", 7004),
