@@ -552,7 +552,8 @@ const TPageMap kPageMaps[] = {
          {UI_REFRESH_PERSONAL_TEMP, ""},
      },
      {
-
+         // Added: a list read that failed unlocks its list.
+         {UI_SHOW_ERROR_MESSAGE, ""},
      }},
     {L"CLoginLogic",
      {
