@@ -484,8 +484,9 @@ bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
         EndAsAsked(seat);
         return true;
     }
-    // NOTE: the box runs modally until the wait ends (FinishEndAfterList closes it) or the
-    // operator closes it; the read's end is handled inside it either way.
+    // NOTE: the box runs modally until the way out that follows the read answers or fails, or
+    // the room is out (CloseEndWord closes it), or the operator closes it; the read's end and
+    // the way out's answer are handled inside it either way.
     m_strEndWord = seat.bChair ? kMenuEndingConf : kMenuLeavingConf;
     (void)m_services.ShowMessageBox(m_strEndWord, false);
     return true;
@@ -524,24 +525,37 @@ bool CMainMenuLogic::ReadListBeforeEnding(const TEndConfSeat& seat) {
 
 void CMainMenuLogic::DropEndWait() {
     m_bEndAwaitsList = false;
+    CloseEndWord();
+}
+
+void CMainMenuLogic::CloseEndWord() {
     if (!m_strEndWord.empty()) m_services.CloseMessageBox(std::exchange(m_strEndWord, {}));
+}
+
+void CMainMenuLogic::TellEndFailure(const wchar_t* szText) {
+    // One box at a time: the word gives way, or the failure would wait behind it.
+    CloseEndWord();
+    m_services.ShowMessageBox(szText, false);
 }
 
 void CMainMenuLogic::FinishEndAfterList(win32::WPARAM wEnd) {
     if (!m_bEndAwaitsList) return;
-    DropEndWait();
+    m_bEndAwaitsList = false;
     // The room left meanwhile: nothing more to do.
-    if (m_services.GetConfState() != kMenuConfStateConnected) return;
+    if (m_services.GetConfState() != kMenuConfStateConnected) {
+        DropEndWait();
+        return;
+    }
     TEndConfSeat seat = ReadEndConfSeat();
     // The operator's answer was to the question asked then, whatever the list shows now.
     seat.bChair = m_bEndAskedChair;
     if (wEnd == URL_MTS_READ_LOST) {
         // Told; the next press leaves with what is known.
         m_strListLostConf = QvxFieldText(seat.tOwn.achConfId);
-        m_services.ShowMessageBox(
-            UrlPressFailureText(seat.bChair ? ev_Url_EndConf : ev_Url_LeaveConf), false);
+        TellEndFailure(UrlPressFailureText(seat.bChair ? ev_Url_EndConf : ev_Url_LeaveConf));
         return;
     }
+    // The word stays while the way out goes: until its answer or failure, or the room is out.
     EndAsAsked(seat);
 }
 
@@ -554,7 +568,12 @@ bool CMainMenuLogic::OnFreshConfMtsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lPa
     // 2: a hang-up's answer; the own endpoint's leave is the one awaited.
     if (wParam != 2 || !m_bLeaveAwaitsAnswer) return true;
     m_bLeaveAwaitsAnswer = false;
-    if (lParam != 1) m_services.ShowMessageBox(UrlPressFailureText(ev_Url_LeaveConf), false);
+    if (lParam != 1) {
+        TellEndFailure(UrlPressFailureText(ev_Url_LeaveConf));
+        return true;
+    }
+    // The server took the room out: the word has said what it had to.
+    CloseEndWord();
     return true;
 }
 
@@ -565,7 +584,8 @@ void CMainMenuLogic::EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& s
     }
     if (!HasAddress(ServerChair(m_services), seat.strLogin)) {
         // The chair went to another room while the question was open: what the console can
-        // no longer end, it leaves.
+        // no longer end, it leaves. The word gives way to the box (one box at a time).
+        CloseEndWord();
         m_services.ShowMessageBox(kMenuChairReleased, false);
         LeaveServerConf(server, seat);
         return;
@@ -614,7 +634,7 @@ bool CMainMenuLogic::HangUpOnTerminal(bool bEnd) {
         if (ep.m_wEpID == kMenuNoEndpoint) {
             // A hang-up that names no endpoint takes no room out: the operator hears of it and
             // may press again once the lists are read.
-            m_services.ShowMessageBox(UrlPressFailureText(ev_Url_LeaveConf), false);
+            TellEndFailure(UrlPressFailureText(ev_Url_LeaveConf));
             return false;
         }
         // The terminal's call notices close the pages.
@@ -635,6 +655,6 @@ bool CMainMenuLogic::OnEndConfNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool& /
     // Not queued: the press left on the terminal's side already (EndServerConf).
     if (wParam == URL_ERR_BUSY) return true;
     // Refused otherwise, or no answer: the room is still in; the operator may press again.
-    m_services.ShowMessageBox(UrlPressFailureText(ev_Url_EndConf), false);
+    TellEndFailure(UrlPressFailureText(ev_Url_EndConf));
     return true;
 }

@@ -189,11 +189,16 @@ private:
     // known, so that a server that does not answer never keeps the room in).
     bool ReadListBeforeEnding(const TEndConfSeat& seat);
     // The end of the read (URL_MTS_READ_*): a list or a refusal goes the way the operator said
-    // yes to with what is known then (through the server when the list holds the own endpoint);
-    // a lost read is told, and the operator may press again.
+    // yes to with what is known then (through the server when the list holds the own endpoint),
+    // the word still shown until that way's answer or failure, or until the room is out; a lost
+    // read is told, and the operator may press again.
     void FinishEndAfterList(win32::WPARAM wEnd);
-    // Ends the wait without a way out (the room left meanwhile, the link went).
+    // Ends the wait and closes the word (the room left, the link went).
     void DropEndWait();
+    // Closes the word, if it shows (the way out answered or failed).
+    void CloseEndWord();
+    // A way out that failed: the word closes, then the failure is told.
+    void TellEndFailure(const wchar_t* szText);
     // HungupConf, where bEnd false leaves a multipoint conference even when the terminal
     // chairs it.
     bool HangUpOnTerminal(bool bEnd);
@@ -237,7 +242,8 @@ private:
     // A leave or end waiting for the server's endpoint list, and whether it was asked to end.
     bool m_bEndAwaitsList = false;
     bool m_bEndAskedChair = false;
-    // The word shown while it waits (empty when none).
+    // The word shown while it waits and while the way out that follows awaits its answer
+    // (empty when none).
     std::wstring m_strEndWord;
     // The conference whose list read for a way out was lost last: its next press does not wait.
     std::string m_strListLostConf;

@@ -42,7 +42,8 @@ public:
 };
 
 // The frame's services with the message box recorded instead of shown (a box that offers Cancel
-// with " [cancel]" after its text; every box is answered OK) and the quit counted.
+// with " [cancel]" after its text; every box is answered OK), the boxes closed by their text
+// recorded, and the quit counted.
 class RecordingFrameServices : public CMainFrameServices {
 public:
     using CMainFrameServices::CMainFrameServices;
@@ -50,8 +51,10 @@ public:
         boxes.push_back(text + (bShowCancel ? L" [cancel]" : L""));
         return true;
     }
+    void CloseMessageBox(const std::wstring& text) override { closed.push_back(text); }
     void Quit() override { ++quits; }
     std::vector<std::wstring> boxes;
+    std::vector<std::wstring> closed;
     int quits = 0;
 };
 

@@ -3,6 +3,7 @@
 // the server conference played by stand-ins of their controllers that record the commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -414,8 +415,9 @@ TEST_F(MainMenuEndConfTest, ServerEndResult51103HangsUp) {
 
 // Re-joined before the server's endpoint list was read (the terminal's record does not name
 // the room either): the list is read and the menu waits for the read's end, whenever it comes,
-// saying meanwhile that the room is leaving; then the room leaves through the server; no
-// hang-up that names no endpoint. The leave's lost answer is told.
+// saying meanwhile that the room is leaving; then the room leaves through the server, the word
+// still shown; no hang-up that names no endpoint. The leave's lost answer closes the word and
+// is told.
 TEST_F(MainMenuEndConfTest, ALeaveBeforeTheListIsReadReadsItAndLeavesThroughTheServer) {
     services_.serverLogin = true;
     QvxSetText(services_.dov.m_achRoomName, "Elsewhere");
@@ -432,13 +434,13 @@ TEST_F(MainMenuEndConfTest, ALeaveBeforeTheListIsReadReadsItAndLeavesThroughTheS
     EXPECT_EQ(services_.log, waiting);
     win32::SendMessage(hMenu_, UI_CONF_MTS_READ_END, URL_MTS_READ_LISTED, 0);
     Log left = waiting;
-    left.insert(left.end(),
-                {std::wstring(L"close ") + kMenuLeavingConf, L"hangupmts 0512001 mt-own 0"});
+    left.push_back(L"hangupmts 0512001 mt-own 0");
     EXPECT_EQ(services_.log, left);
     // A later read's end does nothing more; the hang-up's failure is told.
     win32::SendMessage(hMenu_, UI_CONF_MTS_READ_END, URL_MTS_READ_LISTED, 0);
     win32::SendMessage(hMenu_, UI_FRESH_CONF_MTS_NTY, 2, 0);
-    left.push_back(std::wstring(L"box ") + kLeaveFailed);
+    left.insert(left.end(),
+                {std::wstring(L"close ") + kMenuLeavingConf, std::wstring(L"box ") + kLeaveFailed});
     EXPECT_EQ(services_.log, left);
     // Told once: a later hang-up's answer is the panel's.
     win32::SendMessage(hMenu_, UI_FRESH_CONF_MTS_NTY, 2, 0);
@@ -446,9 +448,9 @@ TEST_F(MainMenuEndConfTest, ALeaveBeforeTheListIsReadReadsItAndLeavesThroughTheS
 }
 
 // Every end of the read ends the wait at once: a list (new or as it was) or a refusal (the
-// server does not hold the conference) goes the way out with what is known then; a lost read is
-// told, and the next press goes with what is known without waiting again. A room that left
-// meanwhile ends the wait with nothing more to do.
+// server does not hold the conference) goes the way out with what is known then, the word still
+// shown; a lost read closes the word and is told, and the next press goes with what is known
+// without waiting again. A room that left meanwhile ends the wait with nothing more to do.
 TEST_F(MainMenuEndConfTest, EveryEndOfTheReadEndsTheWaitAtOnce) {
     const std::wstring word = kMenuLeavingConf;
     const Log asked{Asked(kMenuLeaveConfQuestion), L"getconfmts 0512001 ", L"box " + word};
@@ -461,15 +463,15 @@ TEST_F(MainMenuEndConfTest, EveryEndOfTheReadEndsTheWaitAtOnce) {
         {"a list holding the own endpoint: through the server",
          URL_MTS_READ_LISTED,
          {Mt("mt-own", kLogin)},
-         {L"close " + word, L"hangupmts 0512001 mt-own 0"}},
+         {L"hangupmts 0512001 mt-own 0"}},
         {"an answer as it was, no own endpoint: on the terminal's side",
          URL_MTS_READ_LISTED,
          {},
-         {L"close " + word, L"hangupdov 7 3"}},
+         {L"hangupdov 7 3"}},
         {"a conference the server does not hold: on the terminal's side",
          URL_MTS_READ_REFUSED,
          {},
-         {L"close " + word, L"hangupdov 7 3"}},
+         {L"hangupdov 7 3"}},
         {"a lost read: told, the room stays",
          URL_MTS_READ_LOST,
          {},
@@ -522,13 +524,11 @@ TEST_F(MainMenuEndConfTest, TheAnswerToTheQuestionAskedDecidesAfterTheList) {
         {"asked to leave, the list shows the room as chair: it leaves",
          false,
          {Asked(kMenuLeaveConfQuestion), L"getconfmts 0512001 ",
-          std::wstring(L"box ") + kMenuLeavingConf, std::wstring(L"close ") + kMenuLeavingConf,
-          L"hangupmts 0512001 mt-own 0"}},
+          std::wstring(L"box ") + kMenuLeavingConf, L"hangupmts 0512001 mt-own 0"}},
         {"asked to end, the list shows the room as chair: it ends",
          true,
          {Asked(kMenuEndConfQuestion), L"getconfmts 0512001 ",
-          std::wstring(L"box ") + kMenuEndingConf, std::wstring(L"close ") + kMenuEndingConf,
-          L"synccloud", L"endconf 0512001 mt-own"}},
+          std::wstring(L"box ") + kMenuEndingConf, L"synccloud", L"endconf 0512001 mt-own"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,6 +541,103 @@ TEST_F(MainMenuEndConfTest, TheAnswerToTheQuestionAskedDecidesAfterTheList) {
         services_.server.m_mts = {Mt("mt-other", "127.0.29.9"), own};
         win32::SendMessage(hMenu_, UI_CONF_MTS_READ_END, URL_MTS_READ_LISTED, 0);
         EXPECT_EQ(services_.log, c.log);
+    }
+}
+
+// After the list's read the word stays while the way out goes: it closes at the leave's answer
+// (a failure then told), at the end's failure (told), or when the room is out (an end the server
+// takes, the end's 51103 hang-up, a leave on the terminal's side); a chair released meanwhile
+// closes it for its own box.
+TEST_F(MainMenuEndConfTest, TheWordStaysUntilTheWayOutAnswersOrTheRoomIsOut) {
+    const TUrlMtInfo own = Mt("mt-own", kLogin);
+    const TUrlMtInfo other = Mt("mt-other", "127.0.29.9");
+    const std::wstring leaving = kMenuLeavingConf;
+    const std::wstring ending = kMenuEndingConf;
+    const std::wstring endFailed = UrlPressFailureText(ev_Url_EndConf);
+    struct TNotice {
+        uint32_t msg;
+        win32::WPARAM w;
+        win32::LPARAM l;
+    };
+    struct Case {
+        const char* name;
+        bool terminalChair;              // the question: end (true) or leave
+        std::vector<TUrlMtInfo> mts;     // the list the read brings
+        std::vector<TUrlMtInfo> chairs;  // first read, read again
+        Log way;                         // what goes after the read, the word still shown
+        TNotice answer;                  // the way out's answer
+        Log then;                        // after it
+    } cases[] = {
+        {"the leave answered: the word closes",
+         false,
+         {other, own},
+         {other},
+         {L"hangupmts 0512001 mt-own 0"},
+         {UI_FRESH_CONF_MTS_NTY, 2, 1},
+         {L"close " + leaving}},
+        {"the leave refused: the word closes, the failure told",
+         false,
+         {other, own},
+         {other},
+         {L"hangupmts 0512001 mt-own 0"},
+         {UI_FRESH_CONF_MTS_NTY, 2, 0},
+         {L"close " + leaving, L"box " + std::wstring(kLeaveFailed)}},
+        {"the end refused: the word closes, the failure told",
+         true,
+         {other, own},
+         {own},
+         {L"synccloud", L"endconf 0512001 mt-own"},
+         {UI_END_CONF_NTY, 51102, 0},
+         {L"close " + ending, L"box " + endFailed}},
+        {"the end's 51103: the terminal ends, the word stays for the room's leaving",
+         true,
+         {other, own},
+         {own},
+         {L"synccloud", L"endconf 0512001 mt-own"},
+         {UI_END_CONF_NTY, kMenuEndConfHangUpResult, 0},
+         {L"hangupconf"}},
+        {"a leave on the terminal's side: the word stays for the room's leaving",
+         false,
+         {other},
+         {other},
+         {L"hangupdov 7 3"},
+         {UI_CONF_MTS_READ_END, URL_MTS_READ_LISTED, 0},
+         {}},
+        {"the chair released meanwhile: the word gives way to its box",
+         true,
+         {other, own},
+         {own, other},
+         {L"close " + ending, L"box " + std::wstring(kMenuChairReleased),
+          L"hangupmts 0512001 mt-own 0"},
+         {UI_FRESH_CONF_MTS_NTY, 2, 1},
+         {}},
+    };
+    services_.serverLogin = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services_.log.clear();
+        services_.confState = 2;
+        services_.chair = c.terminalChair;
+        services_.server.m_mts.clear();
+        services_.server.m_chairs = c.chairs;
+        services_.server.m_reads = 0;
+        ClickEndConf();
+        const std::wstring word = c.terminalChair ? ending : leaving;
+        Log whole{Asked(c.terminalChair ? kMenuEndConfQuestion : kMenuLeaveConfQuestion),
+                  L"getconfmts 0512001 ", L"box " + word};
+        services_.server.m_mts = c.mts;
+        win32::SendMessage(hMenu_, UI_CONF_MTS_READ_END, URL_MTS_READ_LISTED, 0);
+        whole.insert(whole.end(), c.way.begin(), c.way.end());
+        EXPECT_EQ(services_.log, whole);
+        win32::SendMessage(hMenu_, c.answer.msg, c.answer.w, c.answer.l);
+        whole.insert(whole.end(), c.then.begin(), c.then.end());
+        EXPECT_EQ(services_.log, whole);
+        // The room out: a word still shown closes, nothing more.
+        const bool shown = std::count(whole.begin(), whole.end(), L"close " + word) == 0;
+        services_.confState = 0;
+        win32::SendMessage(hMenu_, UI_CONF_STATE_NTY, 1, 0);
+        if (shown) whole.push_back(L"close " + word);
+        EXPECT_EQ(services_.log, whole);
     }
 }
 

@@ -255,6 +255,25 @@ TEST_F(MainMenuLeaveTest, ALeaveRightAfterARejoinWaitsForTheListAndLeavesThrough
     EXPECT_EQ(m_frame->boxes, Asked()) << "no failure told";
 }
 
+// The same on a server whose leave answers late: the word still shows while the leave itself
+// waits at the server (the list read answered already), and closes once the room is out.
+TEST_F(MainMenuLeaveTest, TheWordStaysWhileTheLeaveWaitsForTheServer) {
+    ASSERT_NO_FATAL_FAILURE(Rejoin(0));
+    const std::string leave = std::string("/api/v1/vc/confs/") + kConf + "/online_mts";
+    m_fake.HoldPath(leave, true);
+    ClickMenu(L"BtnEndConf");
+    EXPECT_EQ(m_frame->boxes, Asked());
+    // The leave reaches the server only after the list read's end has been handled.
+    ASSERT_TRUE(PumpUntil([&] { return !m_fake.Requests(leave).empty(); }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(m_frame->closed.empty()) << "the word closed before the leave's answer";
+    EXPECT_EQ(ConfState(), 2);
+    m_fake.HoldPath(leave, false);
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([this] { return !m_frame->closed.empty(); }, zel_test::kDeadlineMs));
+    EXPECT_EQ(m_frame->closed, std::vector<std::wstring>{kMenuLeavingConf});
+    EXPECT_EQ(m_frame->boxes, Asked()) << "no failure told";
+}
+
 // A leave whose exchange with the server (the path's) is closed unanswered: the press shows
 // the question and the word, then the failure, and the room stays. "times" -1: every one.
 struct TLostExchange {
@@ -279,6 +298,8 @@ TEST_P(MainMenuLostLeaveTest, ALostExchangeIsToldAndTheNextPressStillLeaves) {
     ASSERT_TRUE(
         PumpUntil([&] { return m_frame->boxes.size() >= told.size(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(m_frame->boxes, told);
+    // The word closed before the failure was told.
+    EXPECT_EQ(m_frame->closed, std::vector<std::wstring>{kMenuLeavingConf});
     EXPECT_EQ(ConfState(), 2);
     // Pressed again, the room leaves: through the server when the list came, else (every list
     // read lost) on the terminal's side.

@@ -214,8 +214,10 @@ void CAddrBookLogic::StartTempCloudConf(const std::vector<TAddrJoinPair>& vecPai
     m_bReplacingCall = m_services.HangUp() == 0 ? 1 : 0;
     // The conference's notices tell the page; a creation that cannot be posted starts nothing.
     (void)m_services.CreatConf(temp, kTempConfMinutes);
-    // The creation answers nothing: the watchdog reports a conference that never comes.
+    // A creation the server takes answers nothing: the watchdog reports a conference that never
+    // comes; one it does not take ends the wait at once (OnShowErrorMessage).
     StartCallProgress(kAddrCallWatchdogMs);
+    m_bAwaitsTempConf = true;
 }
 
 void CAddrBookLogic::BeginGroupCall(bool bInConf, EmCallType emType, const TQemConfInfo& tConf,

@@ -71,6 +71,9 @@ MSG_NOTIFY(L"letterindexclk", kListIndex, OnLetterIndex)
 MSG_WNDMSG(UI_CLOUD_LOGIN_IND, OnCloudLoginInd)
 MSG_WNDMSG(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, OnCloudRefrushOnlineAddrNty)
 MSG_WNDMSG(UI_ADD_ENTRY_NTY, OnAddEntryNty)
+// Added after the page's own entries: a temporary conference the server did not create ends
+// the call's wait at once.
+MSG_WNDMSG(UI_SHOW_ERROR_MESSAGE, OnShowErrorMessage)
 APPFRAME_END_MSG_MAP()
 
 CAddrBookLogic::CAddrBookLogic(IAddrBookServices& services) : m_services(services) {}
@@ -190,6 +193,7 @@ void CAddrBookLogic::DoCase(std::wstring_view caseName, DuiLib::CControlUI* pRow
 }
 
 void CAddrBookLogic::KillCallTimer() {
+    m_bAwaitsTempConf = false;
     if (g_nCallTimerID == 0) return;
     win32::KillTimer(nullptr, g_nCallTimerID);
     g_nCallTimerID = 0;

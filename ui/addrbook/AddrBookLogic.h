@@ -491,6 +491,9 @@ public:
     // Shows the notice and marks the call pending; with a period, starts the watchdog.
     void StartCallProgress(unsigned uWatchdogMs);
     void OnCallTimeout();
+    // UI_SHOW_ERROR_MESSAGE: the server did not create the temporary conference the page waits
+    // for (wParam ev_Url_CreatConf): the wait ends at once, as the watchdog would end it.
+    bool OnShowErrorMessage(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
     // ---- calling from a row ----
     bool OnBtnAddrCall(DuiLib::TNotifyUI& msg);
@@ -639,6 +642,9 @@ private:
     // Set while the hang-up of the call that a temporary server conference replaces is due:
     // that indication is no outcome of the call the page waits for.
     int32_t m_bReplacingCall = 0;
+    // The watchdog waits for a temporary server conference (not for a terminal's call): the
+    // creation's failure notice ends it. Cleared with the watchdog.
+    bool m_bAwaitsTempConf = false;
     // The directory copy of one redraw (see IsOnlineEntry); empty between redraws.
     struct TOnlineIndex;
     TOnlineIndex* m_pOnlineIndex = nullptr;

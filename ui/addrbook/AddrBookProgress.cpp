@@ -6,6 +6,8 @@
 #include "app/WindowNames.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
+#include "serverclient/urlevents.h"
+#include "serverclient/urlpressnotices.h"
 #include "ui/addrbook/AddrBookLogic.h"
 #include "ui/addrbook/AddrBookServices.h"
 #include "uiframe/ControlFunctions.h"
@@ -63,6 +65,17 @@ void CAddrBookLogic::OnCallTimeout() {
     DuiLib::CControlUI* tip = AppFrame::FindControl(GetPaintManager(), kLabelTip);
     if (tip != nullptr && tip->IsVisible()) tip->SetText(kAddrCallTimeout);
     CallPageLink(PageLinks().AddMsg, std::wstring(kAddrCallTimeout), false);
+}
+
+bool CAddrBookLogic::OnShowErrorMessage(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lParam*/,
+                                        bool& /*bHandled*/) {
+    // Another press's failure, or no temporary conference awaited: the panel logs it.
+    if (wParam != ev_Url_CreatConf || !m_bAwaitsTempConf || g_nCallTimerID == 0) return false;
+    KillCallTimer();
+    // The panel logs the failure's words; the notice shows them.
+    DuiLib::CControlUI* tip = AppFrame::FindControl(GetPaintManager(), kLabelTip);
+    if (tip != nullptr && tip->IsVisible()) tip->SetText(UrlPressFailureText(ev_Url_CreatConf));
+    return false;
 }
 
 void CAddrBookLogic::LeaveForOverview() {

@@ -13,6 +13,7 @@
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "protocol/uimsgid.h"
+#include "serverclient/urlevents.h"
 #include "ui/conference/CreateConfLogic.h"
 #include "ui/conference/TemplateDlgLogic.h"
 #include "ui/conference/TemplateDlgServices.h"
@@ -77,6 +78,9 @@ MSG_WNDMSG(UI_FRESH_PUBLIC_TEMP_LIST_NTY, OnFreshPublicTempListNotify)
 MSG_WNDMSG(UI_FRESH_PERSONAL_TEMP_LIST_NTY, OnFreshPersionTempListNotify)
 MSG_WNDMSG(UI_REFRESH_PUBLIC_TEMP, OnRefreshPublicTemp)
 MSG_WNDMSG(UI_REFRESH_PERSONAL_TEMP, OnRefreshPersionTemp)
+// Added after the picker's own entries: a list read that failed (the list or a template's
+// detail) ends its lock as the list's end would.
+MSG_WNDMSG(UI_SHOW_ERROR_MESSAGE, OnShowErrorMessage)
 APPFRAME_END_MSG_MAP()
 
 CTemplateDlgLogic::CTemplateDlgLogic(ITemplateDlgServices& services) : m_services(services) {
@@ -118,6 +122,19 @@ bool CTemplateDlgLogic::OnRefreshPersionTemp(DuiLib::WPARAM /*wParam*/, DuiLib::
                                              bool& /*bHandled*/) {
     m_bPersonTempLock = 1;
     return true;
+}
+
+bool CTemplateDlgLogic::OnShowErrorMessage(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lParam*/,
+                                           bool& bHandled) {
+    // The rows are drawn again from what the server client holds (a failed read leaves its copy
+    // as it was), the default template at the head, and react again; the conference panel logs
+    // the failure's words.
+    if (wParam == ev_Url_GetConfTemp || wParam == ev_Url_GetPubTempDetail) {
+        if (m_bPubTempLock != 0) (void)OnFreshPublicTempListNotify(1, 0, bHandled);
+    } else if (wParam == ev_Url_GetPersonTemp || wParam == ev_Url_GetPersonTempDetail) {
+        if (m_bPersonTempLock != 0) (void)OnFreshPersionTempListNotify(1, 0, bHandled);
+    }
+    return false;
 }
 
 bool CTemplateDlgLogic::OnFreshPublicTempListNotify(DuiLib::WPARAM wParam,

@@ -6,7 +6,8 @@
 // with it, and a personal row's delete button removes it from the server after asking.
 //
 // A list is locked (its rows do not react) from the page's refresh id until the list's details
-// have come, or until a list arrives whose server part is empty (no details follow it).
+// have come, until a list arrives whose server part is empty (no details follow it), or until
+// the list's read or one of its details fails (the server client's failure notice).
 //
 // The list (TemplateDlgList.cpp) and editing (TemplateDlgEdit.cpp) are one logic; its names
 // are the rows of kTemplateDlgNames, its services ITemplateDlgServices (TemplateDlgServices.h).
@@ -106,6 +107,9 @@ public:
     bool OnFreshPersionTempListNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnRefreshPublicTemp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnRefreshPersionTemp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
+    // UI_SHOW_ERROR_MESSAGE with the failed request's event: a failed list or detail read of a
+    // locked list draws the list as the server client holds it and unlocks it.
+    bool OnShowErrorMessage(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
     // ---- state, read by the tests ----
     int GetSelPubTemp() const { return m_nSelPubTemp; }

@@ -10,6 +10,8 @@
 #include "app/MainFrameLogic.h"
 #include "app/PageLinks.h"
 #include "app/UIDataMgr.h"
+#include "serverclient/urlevents.h"
+#include "serverclient/urlpressnotices.h"
 #include "tests/ui/addrbook/addrbook_bench.h"
 #include "win32/input.h"
 #include "win32/window.h"
@@ -314,6 +316,40 @@ TEST_F(AddrProgressTest, ReplacedCallsHangUpIsNoOutcome) {
     // The next hang-up is an outcome again.
     b.bench.Post(UI_HUNGUP_CONF_IND, 5, reinterpret_cast<win32::LPARAM>(&ended));
     EXPECT_EQ(CallState(), 0);
+}
+
+// The server's failure notice of the temporary conference's creation ends the wait at once with
+// its words (the panel logs them); another press's failure, or the same notice while a room's
+// own call is awaited, leaves the wait alone.
+TEST_F(AddrProgressTest, AFailedTemporaryConferenceEndsTheWaitAtOnce) {
+    const std::wstring word = UrlPressFailureText(ev_Url_CreatConf);
+    b.AddEntry(L"Room A", "3001", "");
+    b.LoadBook();
+    b.TapInRow(0, kBtnAddrCall);  // idle: the terminal dials the room
+    ASSERT_NE(g_nCallTimerID, 0u);
+    b.bench.Post(UI_SHOW_ERROR_MESSAGE, ev_Url_CreatConf, 0);
+    EXPECT_EQ(b.Text(kLabelTip), L"正在呼叫..");
+    EXPECT_NE(g_nCallTimerID, 0u);
+    b.bench.Click(kPage, kBtnNoticeBack);
+
+    SetStatus(em_CALL_CONNECTED, emCallType_P2P);
+    TQemConfInfo conf;
+    conf.m_emCallType = emCallType_P2P;
+    b.bench.Fakes().qem.Set("GetConfInfo", conf);
+    b.TapInRow(0, kBtnAddrCall);
+    ASSERT_EQ(b.bench.Fakes().serverTemp.Count("CreatConf"), 1u);
+    b.bench.Post(UI_SHOW_ERROR_MESSAGE, ev_Url_SetConfSpeaker, 0);
+    EXPECT_EQ(b.Text(kLabelTip), L"正在呼叫..");
+    EXPECT_NE(g_nCallTimerID, 0u);
+    b.bench.Post(UI_SHOW_ERROR_MESSAGE, ev_Url_CreatConf, 20401);
+    EXPECT_EQ(b.Text(kLabelTip), word);
+    EXPECT_EQ(g_nCallTimerID, 0u);
+    EXPECT_TRUE(b.Visible(kPageNotice));
+    EXPECT_EQ(CallState(), 1);  // as the watchdog leaves it
+    // Once ended, a late notice changes nothing.
+    b.bench.Click(kPage, kBtnNoticeBack);
+    b.bench.Post(UI_SHOW_ERROR_MESSAGE, ev_Url_CreatConf, 0);
+    EXPECT_EQ(b.Text(kLabelTip), L"正在呼叫..");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/PageLinks.h"
 #include "app/UIMsgDef.h"
 #include "duilib/ListUI.h"
+#include "serverclient/urlevents.h"
 #include "tests/common/notify.h"
 #include "tests/ui/conference/createconf_fixture.h"
 
@@ -105,6 +106,47 @@ TEST_F(TemplateDlgTest, LocksHoldTapsUntilTheDetailsCame) {
                   win32::WideToGbk(c.locked ? L"默认" : L"周会"));
         ClickIn(L"CustomTempList", 0, L"BtnPersonTmpDel");
         EXPECT_EQ(bench.Boxes().empty(), c.locked);
+        bench.Post(UI_DISCONNECT);
+    }
+}
+
+// A failed read of a locked list or of one of its details (the server client's failure notice
+// with the request's event) draws the list as the client holds it and unlocks it; another
+// press's failure leaves the lists locked.
+TEST_F(TemplateDlgTest, AFailedReadUnlocksItsList) {
+    struct TCase {
+        uint16_t wEvent;
+        bool pubFree;
+        bool personFree;
+    };
+    for (const TCase& c :
+         {TCase{ev_Url_SetConfSpeaker, false, false}, TCase{ev_Url_GetConfTemp, true, false},
+          TCase{ev_Url_GetPubTempDetail, true, false}, TCase{ev_Url_GetPersonTemp, false, true},
+          TCase{ev_Url_GetPersonTempDetail, false, true}}) {
+        SCOPED_TRACE(c.wEvent);
+        Page().InitPage();
+        // The picker drawn before, then opened again: both lists locked for their reads.
+        PubList({});
+        PersonList({});
+        bench.Post(UI_REFRESH_PUBLIC_TEMP);
+        bench.Post(UI_REFRESH_PERSONAL_TEMP);
+        // The client's copies: the heads of an earlier list (a failed read leaves them).
+        Fakes().serverTemp.Set("GetPubTempList", std::vector<TUrlPubTemp>{PubTemp(L"周会")});
+        Fakes().serverTemp.Set("GetPersonTempList",
+                               std::vector<TUrlPersonTemp>{PersonTemp(L"甲", 60)});
+        bench.Post(UI_SHOW_ERROR_MESSAGE, c.wEvent, 0);
+        EXPECT_EQ(Picker().IsPubLocked(), !c.pubFree);
+        EXPECT_EQ(Picker().IsPersonLocked(), !c.personFree);
+        if (c.pubFree) {
+            EXPECT_THAT(Labels(L"PubTempList", L"PublicTempName"),
+                        ElementsAre(L"默认(2M 1080P)", L"周会(2M 1080P)"));
+            ASSERT_TRUE(bench.SelectItem(kPicker, L"PubTempList", 1));
+            EXPECT_EQ(Text(Page().GetPubTemp().tHead.achName), win32::WideToGbk(L"周会"));
+        }
+        if (c.personFree) {
+            ClickIn(L"CustomTempList", 0, L"BtnPersonTmpDel");
+            EXPECT_FALSE(bench.Boxes().empty());
+        }
         bench.Post(UI_DISCONNECT);
     }
 }

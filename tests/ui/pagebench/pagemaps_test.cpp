@@ -320,6 +320,8 @@ const TPageMap kPageMaps[] = {
      {
          // Added: an entry the editor made while a group was browsed joins that group.
          {UI_ADD_ENTRY_NTY, ""},
+         // Added: a temporary conference the server did not create ends the wait at once.
+         {UI_SHOW_ERROR_MESSAGE, ""},
      }},
     {L"CAddrEditLogic",
      {
@@ -550,7 +552,8 @@ const TPageMap kPageMaps[] = {
          {UI_REFRESH_PERSONAL_TEMP, ""},
      },
      {
-
+         // Added: a list read that failed unlocks its list.
+         {UI_SHOW_ERROR_MESSAGE, ""},
      }},
     {L"CLoginLogic",
      {
