@@ -251,6 +251,18 @@ std::vector<std::wstring> Names(int n) {
 // The finger is held on a row of e6 (the list scrolled five rows down, the row at 40 to 80) while
 // the list changes; whatever comes to show under the finger, the release acts for e6 or for
 // nothing, and the finger can still drag the list.
+// The parts of a row a finger presses, and what a tap on each does for entry e6.
+struct RowPart {
+    const char* name;
+    int x;
+    std::vector<std::wstring> acts;
+};
+const RowPart kRowParts[] = {
+    {"name", 50, {L"itemdown:re6", L"itemselect:list", L"itemclick:re6"}},
+    {"tick box", 140, {L"buttondown:te6", L"click:te6", L"selectchanged:te6"}},
+    {"button", 240, {L"buttondown:be6", L"click:be6"}},
+};
+
 TEST_F(TouchDragTest, APressHeldOnABoundRowActsOnlyForTheEntryItPressed) {
     struct Change {
         const char* name;
@@ -286,18 +298,8 @@ TEST_F(TouchDragTest, APressHeldOnABoundRowActsOnlyForTheEntryItPressed) {
          }},
         {"the rows bound again", true, [](CTouchListUI* l, NamedRows&) { l->RebindRows(); }},
     };
-    struct Part {
-        const char* name;
-        int x;
-        std::vector<std::wstring> acts;  // of a tap on e6
-    };
-    const Part parts[] = {
-        {"name", 50, {L"itemdown:re6", L"itemselect:list", L"itemclick:re6"}},
-        {"tick box", 140, {L"buttondown:te6", L"click:te6", L"selectchanged:te6"}},
-        {"button", 240, {L"buttondown:be6", L"click:be6"}},
-    };
     for (const Change& change : changes) {
-        for (const Part& part : parts) {
+        for (const RowPart& part : kRowParts) {
             SCOPED_TRACE(std::string(change.name) + ", on the " + part.name);
             w = Open(
                 L"<Window size=\"300,200\"><VerticalLayout><TouchList name=\"list\" "
@@ -371,18 +373,8 @@ TEST_F(TouchDragTest, AKeyedRowHoldsItsPressForItsEntryWhereverItGoes) {
          [](std::vector<std::wstring>& names) { names.erase(names.begin() + 6); },
          EmBoundKeep::place, EmOutcome::nothing},
     };
-    struct Part {
-        const char* name;
-        int x;
-        std::vector<std::wstring> acts;  // of a tap on e6
-    };
-    const Part parts[] = {
-        {"name", 50, {L"itemdown:re6", L"itemselect:list", L"itemclick:re6"}},
-        {"tick box", 140, {L"buttondown:te6", L"click:te6", L"selectchanged:te6"}},
-        {"button", 240, {L"buttondown:be6", L"click:be6"}},
-    };
     for (const Change& change : changes) {
-        for (const Part& part : parts) {
+        for (const RowPart& part : kRowParts) {
             SCOPED_TRACE(std::string(change.name) + ", on the " + part.name);
             w = Open(
                 L"<Window size=\"300,200\"><VerticalLayout><TouchList name=\"list\" "

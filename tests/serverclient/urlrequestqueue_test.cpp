@@ -565,6 +565,21 @@ TEST(UrlRequestQueueTest, APressPostedBehindWaitingRoundReadsGoesFirst) {
     EXPECT_EQ(Drain(q), "0:35 1:1 1:2 1:3 1:4 1:21 ");
 }
 
+// Three reads of the pages' round wait; a change is answered and posts its re-read of the list,
+// and the first of the round's reads runs.
+void AnswerReReadBehindThePagesReads(CUrlRequestQueue& q) {
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    for (uint16_t ev = 1; ev <= 3; ++ev)
+        ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}, true), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
+    q.Finish();
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(msg.tHead.event, 1);
+}
+
 // The page's read of the list on an answer's notice (made while the next exchange runs) goes
 // with the answer's re-read where it waits, at the end of the pages' reads; the operator's own
 // read of the list made later (the leave's read of the endpoints) takes that re-read to the
@@ -575,15 +590,7 @@ TEST(UrlRequestQueueTest, TheOperatorsOwnReadTakesTheWaitingReReadAheadOfThePage
         CUrlRequestQueue q;
         TRecvMsg msg;
         EmUrlLane emLane;
-        for (uint16_t ev = 1; ev <= 3; ++ev)
-            ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}, true),
-                      EmAdmit::queued);
-        ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
-        ASSERT_TRUE(q.TakeNext(msg, emLane));
-        ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
-        q.Finish();
-        ASSERT_TRUE(q.TakeNext(msg, emLane));
-        ASSERT_EQ(msg.tHead.event, 1);
+        ASSERT_NO_FATAL_FAILURE(AnswerReReadBehindThePagesReads(q));
         if (!bOnTheNotice) {
             q.Finish();
             ASSERT_TRUE(q.TakeNext(msg, emLane));
@@ -600,17 +607,7 @@ TEST(UrlRequestQueueTest, TheOperatorsOwnReadTakesTheWaitingReReadAheadOfThePage
 // taking the answer's re-read with it, ahead of the pages' reads.
 TEST(UrlRequestQueueTest, AReadAPressWaitsForIsNeverTakenForTheNoticesRead) {
     CUrlRequestQueue q;
-    TRecvMsg msg;
-    EmUrlLane emLane;
-    for (uint16_t ev = 1; ev <= 3; ++ev)
-        ASSERT_EQ(Offer(q, {ev, kTimer, std::to_string(ev).c_str(), false}, true),
-                  EmAdmit::queued);
-    ASSERT_EQ(Offer(q, {34, kCmd, nullptr, true}), EmAdmit::queued);
-    ASSERT_TRUE(q.TakeNext(msg, emLane));
-    ASSERT_EQ(ReRead(q, "mts"), EmAdmit::queued);
-    q.Finish();
-    ASSERT_TRUE(q.TakeNext(msg, emLane));
-    ASSERT_EQ(msg.tHead.event, 1);
+    ASSERT_NO_FATAL_FAILURE(AnswerReReadBehindThePagesReads(q));
     CMessage head{};
     head.event = 23;
     TUrlRequestInfo info(EmUrlOrigin::command);
