@@ -556,7 +556,7 @@ uint16_t CUrlConfCtrl::GetConfMts(TUrlConfMtId tConf) {
     return PostRead(ev_Url_GetConfMts, &tConf, sizeof tConf);
 }
 
-uint16_t CUrlConfCtrl::GetConfMtsForPress(TUrlConfMtId tConf) {
+uint16_t CUrlConfCtrl::GetConfMtsForPress(const TUrlConfMtId& tConf) {
     t_bPressRead = true;
     const uint16_t wResult = GetConfMts(tConf);
     t_bPressRead = false;

@@ -374,7 +374,7 @@ protected:
     static EmUrlOrigin PageOrigin(bool* pRound);
     // GetConfMts as a read a press waits for (the leave's): the operator's own read, which the
     // queue never takes for the page's read on an answer's notice.
-    [[nodiscard]] uint16_t GetConfMtsForPress(TUrlConfMtId tConf);
+    [[nodiscard]] uint16_t GetConfMtsForPress(const TUrlConfMtId& tConf);
     // A read from that origin (none: the page's); 0 also when it went with the same read
     // waiting.
     [[nodiscard]] uint16_t PostRead(uint16_t wEvent, const void* pBody, size_t nLen,
