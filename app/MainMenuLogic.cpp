@@ -480,26 +480,30 @@ bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
     if (!m_services.ShowMessageBox(seat.bChair ? kMenuEndConfQuestion : kMenuLeaveConfQuestion,
                                    true))
         return true;
-    if (!ReadListBeforeEnding(seat)) {
-        EndAsAsked(seat);
+    // A way out through the server waits for the server: the list's read first when the list is
+    // not known, then the leave or the end itself.
+    if (ReadListBeforeEnding(seat)) {
+        m_strEndWord = seat.bChair ? kMenuEndingConf : kMenuLeavingConf;
+    } else if (const wchar_t* szWord = EndAsAsked(seat)) {
+        m_strEndWord = szWord;
+    } else {
         return true;
     }
-    // NOTE: the box runs modally until the way out that follows the read answers or fails, or
-    // the room is out (CloseEndWord closes it), or the operator closes it; the read's end and
-    // the way out's answer are handled inside it either way.
-    m_strEndWord = seat.bChair ? kMenuEndingConf : kMenuLeavingConf;
+    // NOTE: the box runs modally until the way out answers or fails, or the room is out
+    // (CloseEndWord closes it), or the operator closes it; the read's end and the way out's
+    // answer are handled inside it either way.
     (void)m_services.ShowMessageBox(m_strEndWord, false);
     return true;
 }
 
-void CMainMenuLogic::EndAsAsked(const TEndConfSeat& seat) {
+const wchar_t* CMainMenuLogic::EndAsAsked(const TEndConfSeat& seat) {
     CUrlConfCtrlIF* server = seat.bServer ? m_services.GetUrlConfCtrlIF() : nullptr;
     if (server == nullptr) {
         // The terminal's call notices close the pages.
         (void)HangUpOnTerminal(seat.bChair);
-        return;
+        return nullptr;
     }
-    EndServerConf(*server, seat);
+    return EndServerConf(*server, seat);
 }
 
 bool CMainMenuLogic::ReadListBeforeEnding(const TEndConfSeat& seat) {
@@ -556,7 +560,7 @@ void CMainMenuLogic::FinishEndAfterList(win32::WPARAM wEnd) {
         return;
     }
     // The word stays while the way out goes: until its answer or failure, or the room is out.
-    EndAsAsked(seat);
+    (void)EndAsAsked(seat);
 }
 
 bool CMainMenuLogic::OnConfMtsReadEnd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
@@ -577,32 +581,31 @@ bool CMainMenuLogic::OnFreshConfMtsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lPa
     return true;
 }
 
-void CMainMenuLogic::EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat) {
-    if (!seat.bChair) {
-        LeaveServerConf(server, seat);
-        return;
-    }
+const wchar_t* CMainMenuLogic::EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat) {
+    if (!seat.bChair) return LeaveServerConf(server, seat);
     if (!HasAddress(ServerChair(m_services), seat.strLogin)) {
         // The chair went to another room while the question was open: what the console can
         // no longer end, it leaves. The word gives way to the box (one box at a time).
         CloseEndWord();
         m_services.ShowMessageBox(kMenuChairReleased, false);
-        LeaveServerConf(server, seat);
-        return;
+        return LeaveServerConf(server, seat);
     }
     // The server's notices end the pages.
     if (CQemConfCtrlIF* qem = m_services.GetQemConfCtrlIF()) (void)qem->SyncCloudMsg();
-    if (server.EndConf(&seat.tOwn) != 0) (void)HangUpOnTerminal(true);
+    if (server.EndConf(&seat.tOwn) == 0) return kMenuEndingConf;
+    (void)HangUpOnTerminal(true);
+    return nullptr;
 }
 
-void CMainMenuLogic::LeaveServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat) {
+const wchar_t* CMainMenuLogic::LeaveServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat) {
     // Hang up the own endpoint, without calling it up again; the server's notices end the
     // pages, and a failure is told (OnFreshConfMtsNty).
     if (seat.bOwnIdUnique && server.HangUpMts({seat.tOwn}, 0) == 0) {
         m_bLeaveAwaitsAnswer = true;
-        return;
+        return kMenuLeavingConf;
     }
     (void)HangUpOnTerminal(false);
+    return nullptr;
 }
 
 bool CMainMenuLogic::HungupConf() {

@@ -173,13 +173,14 @@ private:
     };
     TEndConfSeat ReadEndConfSeat();
     // The way out the operator said yes to: through the server when it holds the own endpoint,
-    // else on the terminal's side.
-    void EndAsAsked(const TEndConfSeat& seat);
+    // else on the terminal's side. While it waits for the server (a request went): the word
+    // that says so ("正在退出会议…" or "正在结束会议…"); else null.
+    const wchar_t* EndAsAsked(const TEndConfSeat& seat);
     // The server part of ending: leave by hanging up the own endpoint, or end the server
     // conference when the console chairs it. A request that cannot be sent falls back to the
     // terminal's side, so that the room never stays after the operator said yes.
-    void EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
-    void LeaveServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
+    const wchar_t* EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
+    const wchar_t* LeaveServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat);
     // The own endpoint not known while the server is logged in (its endpoint list not read yet
     // for this conference): the list is read as the operator's command and the way out waits for
     // the end of that read, however long it takes (true); meanwhile the menu's word tells that

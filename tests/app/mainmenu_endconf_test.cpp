@@ -200,6 +200,9 @@ std::wstring Asked(const wchar_t* question) {
 TEST_F(MainMenuEndConfTest, EndsOrLeavesByConferenceKindServerAndChair) {
     const TUrlMtInfo own = Mt("mt-own", kLogin);
     const TUrlMtInfo other = Mt("mt-other", "127.0.29.9");
+    // The word shown while a way out through the server waits for its answer.
+    const std::wstring kLeaving = std::wstring(L"box ") + kMenuLeavingConf;
+    const std::wstring kEnding = std::wstring(L"box ") + kMenuEndingConf;
     struct Case {
         const char* name;
         EmCallType kind;
@@ -222,14 +225,14 @@ TEST_F(MainMenuEndConfTest, EndsOrLeavesByConferenceKindServerAndChair) {
          false,
          {other, own},
          {other},
-         {Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-own 0"}},
+         {Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-own 0", kLeaving}},
         {"the console chairs: cloud sync, then the server conference ends",
          emCallType_Conf,
          true,
          false,
          {other, own},
          {own},
-         {Asked(kMenuEndConfQuestion), L"synccloud", L"endconf 0512001 mt-own"}},
+         {Asked(kMenuEndConfQuestion), L"synccloud", L"endconf 0512001 mt-own", kEnding}},
         {"the chair went elsewhere while asking: told so, the own endpoint leaves",
          emCallType_Conf,
          true,
@@ -237,14 +240,14 @@ TEST_F(MainMenuEndConfTest, EndsOrLeavesByConferenceKindServerAndChair) {
          {own},
          {own, other},
          {Asked(kMenuEndConfQuestion), std::wstring(L"box ") + kMenuChairReleased,
-          L"hangupmts 0512001 mt-own 0"}},
+          L"hangupmts 0512001 mt-own 0", kLeaving}},
         {"re-joined with a new id while another room chairs: the own endpoint leaves",
          emCallType_Conf,
          true,
          false,
          {Mt("mt-1", "127.0.29.9"), Mt("mt-3", kLogin)},
          {Mt("mt-1", "127.0.29.9")},
-         {Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-3 0"}},
+         {Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-3 0", kLeaving}},
         {"re-joined with the id the chair holds: the room leaves on the terminal's side",
          emCallType_Conf,
          true,
@@ -258,7 +261,7 @@ TEST_F(MainMenuEndConfTest, EndsOrLeavesByConferenceKindServerAndChair) {
          false,
          {Mt("mt-1", "127.0.29.9"), Mt("mt-2", kLogin)},
          {Mt("mt-2", "127.0.29.8")},
-         {Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-2 0"}},
+         {Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-2 0", kLeaving}},
         {"own endpoint listed without an id: no hang-up without an id, the room leaves on the "
          "terminal's side",
          emCallType_Conf,
@@ -302,6 +305,8 @@ TEST_F(MainMenuEndConfTest, EndsOrLeavesByConferenceKindServerAndChair) {
         ClickEndConf();
         EXPECT_EQ(services_.log, c.log);
         EXPECT_EQ(CUIDataMgr::GetInstance()->m_nCallState, kMenuCallStateEnding);
+        // The room is out: the word closes.
+        win32::SendMessage(hMenu_, UI_DISCONNECT, 0, 0);
     }
 }
 
@@ -358,7 +363,8 @@ TEST_F(MainMenuEndConfTest, ServerTextsAreReadWithinTheirFields) {
     services_.server.m_chairs = {chair};
     ClickEndConf();
     EXPECT_EQ(services_.log, (Log{Asked(kMenuEndConfQuestion), L"synccloud",
-                                  L"endconf 0512001 " + std::wstring(48, L'x')}));
+                                  L"endconf 0512001 " + std::wstring(48, L'x'),
+                                  L"box " + std::wstring(kMenuEndingConf)}));
 }
 
 // Without the server's conference controller the console's own end is the terminal's.

@@ -157,9 +157,13 @@ TEST_F(MainMenuTerminalTest, AGroupConferenceAfterAServerConferenceEndsOnTheTerm
         },
         zel_test::kDeadlineMs));
     ClickMenu(L"BtnEndConf");
+    // The word stays while the end waits for the server, until the room is out.
     EXPECT_EQ(m_frame->boxes,
-              std::vector<std::wstring>{std::wstring(kMenuEndConfQuestion) + L" [cancel]"});
+              (std::vector<std::wstring>{std::wstring(kMenuEndConfQuestion) + L" [cancel]",
+                                         kMenuEndingConf}));
     ASSERT_TRUE(PumpUntil([&] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(PumpUntil([&] { return !m_frame->closed.empty(); }, zel_test::kDeadlineMs));
+    EXPECT_EQ(m_frame->closed, std::vector<std::wstring>{kMenuEndingConf});
     conf->ClearConfData(true);
     EXPECT_EQ(serverMts(), 0u) << "the ended conference's endpoints are forgotten";
 
