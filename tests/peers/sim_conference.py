@@ -17,6 +17,13 @@ Knobs (terminal command lines):
   answer-lag <ms>            time from a mute or quiet command to its notice (0)
   remote-rooms <n>           the remote rooms are "Room 1" to "Room n" (default three)
   room-screens <n> <name...> the room of that name reports n screens (m_wSpeakerNum)
+  room-join <name...>        in a conference: a room of that name joins (a new endpoint id,
+                             announced now as an added room)
+  room-leave <name...>       in a conference: the room of that name leaves (announced now as a
+                             removed room)
+  room-mute <0|1> <name...>  in a conference: the room of that name is muted (1) or not, as
+                             when its own people or another chair did it (its update now)
+  room-quiet <0|1> <name...> the same for its speaker
   ran-for <seconds>          a new call reports it has run that long already
   confstate <state>          sends the call state as it stands with emState changed
   conference [chair] <e164> <name...>
@@ -526,6 +533,8 @@ class Conference(Area):
             self.answer_lag_ms = int(args[0])
         elif op == "room-screens":
             self.room_screens[" ".join(args[1:])] = int(args[0], 0)
+        elif op in ("room-join", "room-leave", "room-mute", "room-quiet"):
+            self.knob_room(op, args)
         elif op == "remote-rooms":
             self.remote = ["Room %d" % (i + 1) for i in range(int(args[0]))]
         elif op == "ran-for":
@@ -554,6 +563,26 @@ class Conference(Area):
         else:
             return False
         return True
+
+    def knob_room(self, op, args):
+        """A room of the conference joins, leaves, or has its microphone or speaker switched
+        from elsewhere; every change is announced as the terminal announces it."""
+        if op == "room-join":
+            ep = max([r["m_wEpID"] for r in self.rooms] + [OWN_EP]) + 1
+            room = self.room(ep, " ".join(args))
+            self.rooms.append(room)
+            self.send_rooms([room], 0)
+            return
+        name = " ".join(args if op == "room-leave" else args[1:])
+        room = next((r for r in self.rooms if r["m_achRoomName"] == name), None)
+        if room is None:
+            raise ValueError("no room " + name)
+        if op == "room-leave":
+            self.rooms.remove(room)
+            self.send_rooms([room], 1)
+            return
+        room["m_bMute" if op == "room-mute" else "m_bQuiet"] = int(args[0], 0)
+        self.send_rooms([room], 2)
 
     def knob_audmix(self, args):
         """The room's own audio mix as the terminal reports it (see the knob's lines above)."""

@@ -95,6 +95,43 @@ TEST_F(ConfTest, ConferenceCallConnectsAndListsItsRoomsInPagesOfThree) {
     EXPECT_EQ(Qem().GetConf().m_wConfID, 0xFFFF);
 }
 
+// The terminal's room knobs, which the screen walks drive while a finger holds a row: one room
+// joins, has its microphone and speaker switched from elsewhere, and leaves, each as the
+// terminal's own notice of that room.
+TEST_F(ConfTest, RoomKnobsJoinSwitchAndDropOneRoomOfTheConference) {
+    Login(156, {"--script", "/dev/null"});
+    PeerCmd("remote-rooms 2");
+    PeerCmd("conference 1234 Weekly");
+    ASSERT_TRUE(PumpUntil([this] { return Qem().GetConf().m_vecDovList.size() == 3; }));
+    const auto find = [this]() -> const TDovInfo* {
+        for (const TDovInfo& d : Qem().GetConf().m_vecDovList)
+            if (std::string(d.m_achRoomName) == "Room X") return &d;
+        return nullptr;
+    };
+    struct Row {
+        const char* knob;
+        size_t rooms;
+        bool listed;
+        int mute, quiet;
+    };
+    const Row rows[] = {
+        {"room-join Room X", 4, true, 0, 0},    {"room-mute 1 Room X", 4, true, 1, 0},
+        {"room-quiet 1 Room X", 4, true, 1, 1}, {"room-mute 0 Room X", 4, true, 0, 1},
+        {"room-leave Room X", 3, false, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.knob);
+        PeerCmd(r.knob);
+        Settle();
+        EXPECT_EQ(Qem().GetConf().m_vecDovList.size(), r.rooms);
+        const TDovInfo* room = find();
+        ASSERT_EQ(room != nullptr, r.listed);
+        if (room == nullptr) continue;
+        EXPECT_EQ(room->m_bMute, r.mute);
+        EXPECT_EQ(room->m_bQuiet, r.quiet);
+    }
+}
+
 TEST_F(ConfTest, RefusedCallIsToldWithItsReason) {
     Login(141, {"--script", "/dev/null"});
     PeerCmd("refuse on 9");

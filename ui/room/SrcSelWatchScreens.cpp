@@ -161,6 +161,10 @@ bool CSrcSelWatchLogic::OnDragDrop(DuiLib::TNotifyUI& msg) {
     // The room dragged, by the key its drag carries: never the current or the marked row.
     auto* dragged = reinterpret_cast<DuiLib::CControlUI*>(msg.wParam);
     const std::string key = DuiLib::CDragController::Instance().KeyOfDrag(dragged);
+    const bool bFromRow = dragged != nullptr && dragged->GetName() == SswName(nmSswSelWatchItem);
+    // The list held still while the finger moved: it is brought up to date before the room is
+    // looked for, so that a room that left meanwhile is never put on a screen.
+    if (m_bRefreshPending) UpdateConfInfoList();
     std::vector<TSelWatchRecord>& rows = ShownRows();
     const auto it = std::find_if(rows.begin(), rows.end(), [&key](const TSelWatchRecord& row) {
         return !key.empty() && RowKey(row) == key;
@@ -177,15 +181,13 @@ bool CSrcSelWatchLogic::OnDragDrop(DuiLib::TNotifyUI& msg) {
     }
     TSelWatchRecord& screen = m_atScreenWatch[nScreen];
     screen = *rec;
-    if (screen.m_dwSrcKind == kSrcEndpoint && screen.m_wScreenNum == 3 && dragged != nullptr &&
-        dragged->GetName() == SswName(nmSswSelWatchItem))
+    if (screen.m_dwSrcKind == kSrcEndpoint && screen.m_wScreenNum == 3 && bFromRow)
         screen.m_wScreenSel = 3;
     if (Find(nmSswCheckShowSel) == nullptr) return false;
     if (IsCheckShowSel()) SetScreenLabel(nScreen, ScreenLabel(screen));
     if (DuiLib::CControlUI* btn = Find(nmSswBtnShowSel, msg.pSender))
         btn->SetTag(static_cast<win32::UINT_PTR>(it - rows.begin()));
     (void)StartScreenWatch(nScreen);  // a refusal shows its own message
-    if (m_bRefreshPending) UpdateConfInfoList();
     return false;
 }
 

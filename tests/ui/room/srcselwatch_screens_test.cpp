@@ -146,6 +146,24 @@ TEST_F(SrcSelWatchScreensTest, DropWithADeferredRebuildRebuildsRightAfter) {
     EXPECT_STREQ(logic->m_atScreenWatch[0].m_achMtId, "3");
 }
 
+// 北京 leaves the conference while it is dragged: the list holds still under the finger, and the
+// drop finds the room gone from the list brought up to date. No screen watches a room that left.
+TEST_F(SrcSelWatchScreensTest, ARoomThatLeftDuringItsDragIsPutOnNoScreen) {
+    const int bj = Index(L"北京");
+    NotifyControl(Row(bj), L"dragstart");
+    std::erase_if(fake.mts, [](const TUrlMtInfo& mt) { return std::string(mt.achMtId) == "3"; });
+    Send(UI_REFRESH_DOV_LIST);
+    ASSERT_EQ(RowName(bj), L"北京");
+    zel_test::Notify(*pm, Screen(0), L"dragdrop", reinterpret_cast<DuiLib::WPARAM>(Row(bj)), 0);
+    NotifyControl(Row(bj), L"dragdone");
+    EXPECT_EQ(Index(L"北京"), -1);
+    EXPECT_FALSE(logic->m_atScreenWatch[0].HasSource());
+    EXPECT_EQ(Label(0), L"无选看");
+    EXPECT_TRUE(fake.With(L"cloudview").empty());
+    bench.Advance(200);
+    EXPECT_EQ(fake.With(L"box"), std::vector<std::wstring>{L"box 请先选择选看会场"});
+}
+
 TEST_F(SrcSelWatchScreensTest, ThreeScreenLabelByButtonButNotByDrop) {
     const int bj = Index(L"北京");
     logic->RowsForTest()[static_cast<size_t>(bj)].m_wScreenNum = 3;
