@@ -325,6 +325,10 @@ protected:
     void ReadConfList(bool bBooked);
     void ReadViewList(CMessage* pMsg, bool bMonitors);
     void QuietOrMute(CMessage* pMsg, bool bMute);
+    // A quiet or mute the server took is the room's state in the record at once, the rows told:
+    // its list, read again after the answer, may wait behind the pages' reads on a slow server,
+    // and a row still showing the old state would make the next press repeat the switch.
+    void ShowSwitchTaken(const TUrlConfMtId& tConf, bool bMute, int32_t nState);
     void ChangeMixMembers(CMessage* pMsg, bool bAdd);
     // The chairman's or speaker's terminal id as the list keeps it (converted and cut alike).
     static std::string ListedMtId(const std::string& strMtId);

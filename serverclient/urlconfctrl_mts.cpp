@@ -239,8 +239,30 @@ void CUrlConfCtrl::QuietOrMute(CMessage* pMsg, bool bMute) {
     const bool bAccepted =
         ex.Settle(ex.Post(CUrlConfExchange::Params("&_method=PUT&params=", params)) == 0) ==
         EmUrlOutcome::accepted;
-    if (bAccepted) ex.Trace("%s", bMute ? "Conf mt mute success!" : "Conf mt silence success!");
+    if (bAccepted) {
+        ex.Trace("%s", bMute ? "Conf mt mute success!" : "Conf mt silence success!");
+        ShowSwitchTaken(tConf, bMute, nState);
+    }
     TellMtsAnswer(ex, tConf, bMute ? 1 : 0, bAccepted);
+}
+
+void CUrlConfCtrl::ShowSwitchTaken(const TUrlConfMtId& tConf, bool bMute, int32_t nState) {
+    bool bChanged = false;
+    const auto fill = [&](TUrlConfRecord& rec) {
+        const std::vector<TUrlMtInfo>& list = *rec.pMtList;
+        const auto it = std::find_if(list.begin(), list.end(), [&](const TUrlMtInfo& mt) {
+            return std::strcmp(mt.achMtId, tConf.achMtId) == 0;
+        });
+        const auto wState = static_cast<uint16_t>(nState);
+        if (it == list.end() || (bMute ? it->wMute : it->wSilence) == wState) return;
+        TUrlMtInfo& mt = WritableMtList(rec)[static_cast<size_t>(it - list.begin())];
+        (bMute ? mt.wMute : mt.wSilence) = wState;
+        // The next list is taken whatever it says: it is the server's word on the switch.
+        rec.astrLastRsp[emRspMtList].clear();
+        bChanged = true;
+    };
+    if (TakeAnswer(bMute ? ev_Url_MtsMute : ev_Url_MtsQuiet, tConf.achConfId, fill) && bChanged)
+        SendUIMessage(UI_REFRESH_DOV_LIST, 0, 0);
 }
 
 void CUrlConfCtrl::OnUrlMtsQuiet(CMessage* pMsg) {

@@ -14,10 +14,10 @@ using conftest::Ids;
 using conftest::ParseJson;
 
 // An accepted quiet (0), mute (1) or hang-up (2): its notice, then the endpoints read again
-// right after it (the list; the rooms keep their sources, and the changed room's own source
-// read finds them as they were, which announces nothing).
-constexpr const char* kReRead0 = "2593(0,1) 2331(0,0) ";
-constexpr const char* kReRead1 = "2593(1,1) 2331(0,0) ";
+// (the list; the rooms keep their sources, and the changed room's own source read finds them as
+// they were, which announces nothing). A quiet or mute shows in the rows first, at its answer.
+constexpr const char* kReRead0 = "2331(0,0) 2593(0,1) 2331(0,0) ";
+constexpr const char* kReRead1 = "2331(0,0) 2593(1,1) 2331(0,0) ";
 constexpr const char* kReRead2 = "2593(2,1) 2331(0,0) ";
 
 struct TChange {

@@ -220,11 +220,13 @@ TEST_F(ConfMtsTest, VideoSourceChoiceQuietMuteSpeakerAndDual) {
     ASSERT_EQ(m_conf->ConfDual(Ids("c1", "c1-mt2"), 1), 0);
     ASSERT_EQ(m_conf->ConfDual(Ids("c1", "nope"), 0), 0);
     Drain();
-    // The rows are read again once, right after the last of the presses made together (the list,
-    // then, once nothing else waits, the changed rooms' sources, which are as they were and
-    // announce nothing); the refused video source and dual stream say so.
+    // A quiet or mute taken shows in the rows at once (2331 before its answer); the rows are
+    // read again once, after the last of the presses made together (the list, then, once
+    // nothing else waits, the changed rooms' sources, which are as they were and announce
+    // nothing); the refused video source and dual stream say so.
     EXPECT_EQ(Text(m_ui),
-              "2583(24,20401) 2592(0,0) 2593(0,1) 2593(1,0) 2593(1,1) 2583(37,20401) 2331(0,0) ");
+              "2583(24,20401) 2592(0,0) 2331(0,0) 2593(0,1) 2593(1,0) 2331(0,0) 2593(1,1) "
+              "2583(37,20401) 2331(0,0) ");
     const Json::Value state = m_server.ConfState()["c1"];
     EXPECT_EQ(state["mts"][0]["cur_video_idx"].asInt(), 2);
     EXPECT_EQ(state["mts"][1]["silence"].asInt(), 1);

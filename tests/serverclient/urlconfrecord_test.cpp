@@ -246,11 +246,15 @@ TEST_F(ConfRoomRecordTest, AListReadAgainKeepsTheSourcesAndAnnouncesNothingUncha
     const std::string held = "/api/v1/vc/confs/c1/mts/c1-mt1/videos";
     m_server.Clear();
     m_server.HoldPath(held, true, "GET", 1);
+    // The server takes the mute but keeps the room as it was: the list read again changes the
+    // room the row showed muted, and so reads its sources.
+    m_server.Script(
+        R"({"method":"PUT","path":"/api/v1/vc/confs/c1/mts/c1-mt1/mute","json":{"success":1}})");
     m_ui.clear();
     ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
     ASSERT_TRUE(WaitSent(held));
-    // The list is in (the muted room's own read is under way): no room lost its sources.
-    EXPECT_EQ(Mt("c1-mt1").wMute, 1);
+    // The list is in (the changed room's own read is under way): no room lost its sources.
+    EXPECT_EQ(Mt("c1-mt1").wMute, 0);
     for (const char* id : {"c1-mt0", "c1-mt1", "c1-mt2"}) {
         EXPECT_EQ(Mt(id).wVideoNum, 2) << id;
         EXPECT_EQ(Mt(id).wCurVideoIdx, 1) << id;
@@ -258,8 +262,37 @@ TEST_F(ConfRoomRecordTest, AListReadAgainKeepsTheSourcesAndAnnouncesNothingUncha
     }
     m_server.HoldPath(held, false);
     Drain();
-    EXPECT_EQ(Ui(UI_REFRESH_DOV_LIST).size(), 1u) << Text(m_ui);
+    // The mute taken, then the list: the sources as they were announce nothing.
+    EXPECT_EQ(Ui(UI_REFRESH_DOV_LIST).size(), 2u) << Text(m_ui);
     EXPECT_EQ(Ui(UI_REFRESH_MTS_VIDEOS_NTY).size(), 0u) << Text(m_ui);
+}
+
+// A mute the server took is the room's state at once, before its list is read again (on a slow
+// server that read waits behind the pages'); the list read after it is taken whatever it says,
+// the server's own word too when it kept the room as it was.
+TEST_F(ConfRoomRecordTest, ASwitchTakenShowsAtOnceAndTheNextListHasTheLastWord) {
+    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+    Drain();
+    ASSERT_EQ(Mt("c1-mt1").wMute, 0);
+    const std::string list = "/api/v1/vc/confs/c1/mts";
+    m_server.Clear();
+    m_server.HoldPath(list, true, "GET", 1);
+    // The server takes the mute but leaves the room as it was: its list says so.
+    m_server.Script(
+        R"({"method":"PUT","path":"/api/v1/vc/confs/c1/mts/c1-mt1/mute","json":{"success":1}})");
+    m_ui.clear();
+    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
+    ASSERT_TRUE(WaitSent(list));
+    EXPECT_EQ(Mt("c1-mt1").wMute, 1);
+    EXPECT_EQ(Ui(UI_REFRESH_DOV_LIST).size(), 1u) << Text(m_ui);
+    m_server.HoldPath(list, false);
+    Drain();
+    EXPECT_EQ(Mt("c1-mt1").wMute, 0) << "the list as it was before is the server's word";
+    // The state the row shows, taken again, changes nothing and tells nothing more.
+    m_ui.clear();
+    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 0), 0);
+    Drain();
+    EXPECT_EQ(Ui(UI_REFRESH_DOV_LIST).size(), 0u) << Text(m_ui);
 }
 
 // Only the rooms a list answer brings new, or changed, have their sources read; a list as it was
@@ -276,8 +309,8 @@ TEST_F(ConfRoomRecordTest, OnlyNewOrChangedRoomsGetSourceReads) {
     Drain();
     ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
     Drain();
-    EXPECT_EQ(SourceReads(), (std::vector<std::string>{"/api/v1/vc/confs/c1/mts/c1-mt1/videos",
-                                                       "/api/v1/vc/confs/c1/mts/c1-mt3/videos"}));
+    // The muted room shows its mute already (the list brings no change of it): the new room's.
+    EXPECT_EQ(SourceReads(), (std::vector<std::string>{"/api/v1/vc/confs/c1/mts/c1-mt3/videos"}));
     EXPECT_EQ(Mt("c1-mt3").wVideoNum, 2);
     m_server.Clear();
     ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
@@ -348,8 +381,8 @@ TEST_F(ConfRoomRecordTest, ARoomWhoseFirstSourceReadWasLostIsReadAgain) {
     m_server.Clear();
     ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt2"), 1), 0);
     Drain();
-    EXPECT_EQ(SourceReads(), (std::vector<std::string>{"/api/v1/vc/confs/c1/mts/c1-mt1/videos",
-                                                       "/api/v1/vc/confs/c1/mts/c1-mt2/videos"}));
+    // The muted room shows its mute already; the room without sources has them read.
+    EXPECT_EQ(SourceReads(), (std::vector<std::string>{"/api/v1/vc/confs/c1/mts/c1-mt1/videos"}));
     EXPECT_EQ(Mt("c1-mt1").wVideoNum, 2);
 }
 
