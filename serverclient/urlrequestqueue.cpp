@@ -111,9 +111,13 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::AdmitRead(TQueued item, EmUrlLane em
         ChangeWaits(item.strConfId, m_lanes[LaneIndex(qLane)][nWaiting].nChangesBefore,
                     item.nChangesBefore);
     // A read waiting in the timer lane, or carrying a read of a page's round, is never held back
-    // for a later read: both go.
-    const bool bTimerStays = bChangeSince && (qLane == EmUrlLane::periodic ||
-                                              m_lanes[LaneIndex(qLane)][nWaiting].bRound);
+    // for a later read: both go; but an answer's re-read gives its place to a later answer's,
+    // which goes after the changes that one follows (promise 3).
+    const TQueued* pWaiting = bFound ? &m_lanes[LaneIndex(qLane)][nWaiting] : nullptr;
+    const bool bReReadsMeet =
+        pWaiting != nullptr && item.bReRead && pWaiting->bReRead && !pWaiting->bRound;
+    const bool bTimerStays =
+        bChangeSince && !bReReadsMeet && (qLane == EmUrlLane::periodic || pWaiting->bRound);
     if (!bFound || bRefreshWaits || bTimerStays) {
         if (pSeq != nullptr) *pSeq = item.nSeq;
         if (item.bOutside) ++m_nOutside;

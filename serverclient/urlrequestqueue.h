@@ -78,7 +78,9 @@
 //   the sweep, otherwise   |                                  |
 //   the same read waits in | folded: it answers both          | queued: both go, the waiting
 //   the timer lane, or     |                                  | one never held back for R
-//   carries a round's read |                                  |
+//   carries a round's read |                                  | (but an answer's re-read R
+//                          |                                  | replaces one waiting without
+//                          |                                  | a round's read)
 //   neither                | queued                           | queued (held while it waits)
 // A refresh while changes of its conference wait (promise 3) is folded into the same read
 // waiting outside the sweep, else queued on its own.

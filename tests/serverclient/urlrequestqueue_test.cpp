@@ -602,6 +602,27 @@ TEST(UrlRequestQueueTest, TheOperatorsOwnReadTakesTheWaitingReReadAheadOfThePage
     }
 }
 
+// Presses outpacing the server: each answer's re-read of the list takes the place of the one
+// waiting, so that the run costs one re-read, after the run's last change, not one per answer.
+TEST(UrlRequestQueueTest, ARunOfAnsweredPressesCostsOneReRead) {
+    CUrlRequestQueue q;
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    ASSERT_EQ(Offer(q, {1, kTimer, "1", false}, true), EmAdmit::queued);
+    for (uint16_t ev : {7, 8}) ASSERT_EQ(Offer(q, {ev, kCmd, nullptr, true}), EmAdmit::queued);
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(msg.tHead.event, 7);
+    EXPECT_EQ(ReRead(q, "mts"), EmAdmit::queued);
+    // The next press comes while the first answer's re-read waits.
+    ASSERT_EQ(Offer(q, {9, kCmd, nullptr, true}), EmAdmit::queued);
+    q.Finish();
+    ASSERT_TRUE(q.TakeNext(msg, emLane));
+    ASSERT_EQ(msg.tHead.event, 8);
+    EXPECT_EQ(ReRead(q, "mts"), EmAdmit::replaced);
+    q.Finish();
+    EXPECT_EQ(Drain(q), "0:9 1:1 1:21 ");
+}
+
 // A read a press waits for (the leave's read of the list) made while the exchange after an answer
 // runs is the operator's own, not the page's read on the answer's notice: it goes at once,
 // taking the answer's re-read with it, ahead of the pages' reads.
