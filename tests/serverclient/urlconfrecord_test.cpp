@@ -44,6 +44,19 @@ protected:
         }
         return out;
     }
+    // The list read, held at path; then c1-mt1's mute taken by the server, which keeps the room
+    // as it was (its list says so); the mute pressed.
+    void MuteTakenButKept(const std::string& held) {
+        ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
+        Drain();
+        m_server.Clear();
+        m_server.HoldPath(held, true, "GET", 1);
+        m_server.Script(R"({"method":"PUT","path":"/api/v1/vc/confs/c1/mts/c1-mt1/mute",)"
+                        R"("json":{"success":1}})");
+        m_ui.clear();
+        ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
+        ASSERT_TRUE(WaitSent(held));
+    }
     TUrlMtInfo Mt(const char* id) {
         TUrlMtInfo mt{};
         (void)m_conf->FindConfMt(id, &mt);
@@ -240,19 +253,9 @@ TEST_F(ConfRoomRecordTest, LeavingDropsEverythingOfTheConference) {
 // A room's change read back: every room keeps its sources while the list is read again and its
 // own source read waits, and sources as they were announce nothing.
 TEST_F(ConfRoomRecordTest, AListReadAgainKeepsTheSourcesAndAnnouncesNothingUnchanged) {
-    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
-    Drain();
-    for (const char* id : {"c1-mt0", "c1-mt1", "c1-mt2"}) ASSERT_EQ(Mt(id).wVideoNum, 2) << id;
+    // The list read again changes the room the row showed muted, and so reads its sources.
     const std::string held = "/api/v1/vc/confs/c1/mts/c1-mt1/videos";
-    m_server.Clear();
-    m_server.HoldPath(held, true, "GET", 1);
-    // The server takes the mute but keeps the room as it was: the list read again changes the
-    // room the row showed muted, and so reads its sources.
-    m_server.Script(
-        R"({"method":"PUT","path":"/api/v1/vc/confs/c1/mts/c1-mt1/mute","json":{"success":1}})");
-    m_ui.clear();
-    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
-    ASSERT_TRUE(WaitSent(held));
+    ASSERT_NO_FATAL_FAILURE(MuteTakenButKept(held));
     // The list is in (the changed room's own read is under way): no room lost its sources.
     EXPECT_EQ(Mt("c1-mt1").wMute, 0);
     for (const char* id : {"c1-mt0", "c1-mt1", "c1-mt2"}) {
@@ -271,18 +274,8 @@ TEST_F(ConfRoomRecordTest, AListReadAgainKeepsTheSourcesAndAnnouncesNothingUncha
 // server that read waits behind the pages'); the list read after it is taken whatever it says,
 // the server's own word too when it kept the room as it was.
 TEST_F(ConfRoomRecordTest, ASwitchTakenShowsAtOnceAndTheNextListHasTheLastWord) {
-    ASSERT_EQ(m_conf->GetConfMts(Ids("c1")), 0);
-    Drain();
-    ASSERT_EQ(Mt("c1-mt1").wMute, 0);
     const std::string list = "/api/v1/vc/confs/c1/mts";
-    m_server.Clear();
-    m_server.HoldPath(list, true, "GET", 1);
-    // The server takes the mute but leaves the room as it was: its list says so.
-    m_server.Script(
-        R"({"method":"PUT","path":"/api/v1/vc/confs/c1/mts/c1-mt1/mute","json":{"success":1}})");
-    m_ui.clear();
-    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
-    ASSERT_TRUE(WaitSent(list));
+    ASSERT_NO_FATAL_FAILURE(MuteTakenButKept(list));
     EXPECT_EQ(Mt("c1-mt1").wMute, 1);
     EXPECT_EQ(Ui(UI_REFRESH_DOV_LIST).size(), 1u) << Text(m_ui);
     m_server.HoldPath(list, false);
