@@ -8,16 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/CurlInterface.h"
-#include "app/PageServices.h"
 #include "app/UIDataMgr.h"
-#include "platform/bexinit.h"
-#include "serverclient/curlsession.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/urlpressnotices.h"
-#include "tests/app/facade_ui_stub.h"
-#include "tests/serverclient/serverclient_test_util.h"
-#include "tests/ui/pagebench/PageBench.h"
+#include "tests/ui/pagebench/ServerClientTest.h"
 #include "ui/addrbook/AddrBookLogic.h"
 
 namespace {
@@ -27,41 +21,9 @@ constexpr char kCreations[] = "/api/v1/mc/confs";
 
 // The page on the bench with the room's side on the bench's fakes and the real server client
 // logged in to the fake server, its UI ids posted to every window of the bus.
-class AddrBookServerTest : public ::testing::Test {
+class AddrBookServerTest : public pagebench::ServerClientTest {
 protected:
-    void TearDown() override {
-        FinishRequests();
-        BexQuit();
-        CCurlInterface::SetFacadeUI(nullptr);
-        CCurlInterface::GetInstance()->AttachSession(nullptr);
-        delete m_session;
-        m_session = nullptr;
-    }
-    void LogInToServer() {
-        m_serverUI.m_post = [](uint32_t msg, win32::WPARAM w, win32::LPARAM l) {
-            pageservices::PostToAllWindows(msg, w, l);
-        };
-        CCurlInterface::SetFacadeUI(&m_serverUI);
-        m_session = new CurlSession();
-        CCurlInterface::GetInstance()->AttachSession(m_session);
-        ASSERT_EQ(CCurlInterface::GetInstance()->UserLogin(m_server.Addr(), "demo", "demo123"), 0);
-        ASSERT_TRUE(PumpUntil([] {
-            CUrlSysCtrlIF* sys = CCurlInterface::GetInstance()->GetSysCtrlIF();
-            return sys != nullptr && sys->IsLogin() == 1;
-        }));
-    }
-    bool PumpUntil(const std::function<bool()>& pred) {
-        return m_bench.PumpUntil(pred, zel_test::kDeadlineMs);
-    }
-    // Everything asked before has run: a read of the booked list posted now in the last lane
-    // reaches the fake after it.
-    void FinishRequests() {
-        if (m_session == nullptr) return;
-        const size_t before = m_server.Requests("/api/v1/mc/booked_confs").size();
-        if (m_session->PostRequest(EmUrlOrigin::sweep, ev_Url_GetOrderConfList) == 0)
-            (void)PumpUntil(
-                [&] { return m_server.Requests("/api/v1/mc/booked_confs").size() > before; });
-    }
+    void EndPages() override { FinishRequests(); }
 
     void SetUp() override {
         m_bench.AttachFakes();
@@ -73,7 +35,7 @@ protected:
         TQemConfInfo conf;
         conf.m_emCallType = emCallType_P2P;
         m_bench.Fakes().qem.Set("GetConfInfo", conf);
-        ASSERT_NO_FATAL_FAILURE(LogInToServer());
+        ASSERT_NO_FATAL_FAILURE(LogInToServer(&ToAllWindows));
         m_bench.Open(kPage);
         CUIDataMgr::GetInstance()->SetCurBackName(kPage);
     }
@@ -86,12 +48,6 @@ protected:
         std::strcpy(room.m_tEntryInfo.m_achE164, e164);
         (void)CAddrBookLogic::GetInstance()->CallRow(room);
     }
-
-    urltest::FakeServer m_server;
-    pagebench::CPageBench m_bench;
-    TWQDovConfStatus m_status{};
-    CurlSession* m_session = nullptr;
-    apptest::FacadeUIStub m_serverUI;
 };
 
 TEST_F(AddrBookServerTest, AFailedCreationEndsTheWaitAtOnceWithItsWords) {
