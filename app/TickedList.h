@@ -101,6 +101,15 @@ public:
     void ShowEntries(const std::vector<TEntry>& rows) { ShowEntriesOf(rows); }
     // The same for a page whose rows point into its own store of entries.
     void ShowEntries(const std::vector<const TEntry*>& rows) { ShowEntriesOf(rows); }
+    // The same for a page whose rows are places in its own store (places out of range are left
+    // out).
+    void ShowEntriesAt(const std::vector<TEntry>& store, const std::vector<size_t>& places) {
+        std::vector<const TEntry*> rows;
+        rows.reserve(places.size());
+        for (size_t i : places)
+            if (i < store.size()) rows.push_back(&store[i]);
+        ShowEntriesOf(rows);
+    }
 
     size_t RowCount() const { return m_rows.size(); }
     // The entry of the row-th row in view.

@@ -194,6 +194,16 @@ const TTickCase kTickCases[] = {
      {"c"},
      {"a", "c"},
      false},
+    {"a_pages_own_places_are_the_view",
+     [](CTickModel& m) {
+         TickName(m, "a");
+         TickName(m, "c");
+         const std::vector<TTickEntry> store{{1, "gone"}, {3, "c"}, {2, "b"}};
+         m.ShowEntriesAt(store, {1, 2, 0, 9});
+     },
+     {"c"},
+     {"a", "c"},
+     false},
     {"an_untick_drops_that_tick_alone",
      [](CTickModel& m) {
          TickName(m, "a");

@@ -73,12 +73,7 @@ void CConfMixLogic::ShowSelRows() {
     const int n = static_cast<int>(m_vecSelRows.size());
     const DuiLib::EmBoundKeep keep = m_selPlace.Next(
         AppFrame::GetControlText(GetPaintManager(), ConfMixName(nmCmEdtMixSearch)), *m_pSelRows, n);
-    const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
-    std::vector<TUrlMtInfo> shown;
-    shown.reserve(m_vecSelRows.size());
-    for (size_t index : m_vecSelRows)
-        if (index < source.size()) shown.push_back(source[index]);
-    m_ticks.ShowEntries(shown);
+    m_ticks.ShowEntriesAt(m_bSearching ? m_vecSearchMt : *m_pConfMt, m_vecSelRows);
     list->SetBoundRows(m_pSelRows.get(), n, keep);
     ShowTicks();
 }

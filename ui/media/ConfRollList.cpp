@@ -117,12 +117,7 @@ void CConfRollLogic::ShowCandidates(bool bGroup) {
     choice += bGroup ? L"\n1" : L"\n0";
     const int n = static_cast<int>(m_vecRollRows.size());
     const DuiLib::EmBoundKeep keep = m_candidatePlace.Next(std::move(choice), *m_pCandidateRows, n);
-    const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
-    std::vector<TUrlMtInfo> shown;
-    shown.reserve(m_vecRollRows.size());
-    for (size_t index : m_vecRollRows)
-        if (index < from.size()) shown.push_back(from[index]);
-    m_ticks.ShowEntries(shown);
+    m_ticks.ShowEntriesAt(m_bSearching ? m_vecSearchMt : m_vecCandidateMt, m_vecRollRows);
     list->SetBoundRows(m_pCandidateRows.get(), n, keep);
     ShowTicks();
 }
