@@ -22,6 +22,10 @@ from run_suite import running, scratch_folder, time_left
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKER = os.path.join(HERE, "..", "scripts", "leftovers.py")
 SCRATCH = None
+# The names the cases write in the shared folders: of this test alone, so that a source tree
+# or build folder in /tmp (a clone at /tmp/x, say), which the run sees there too, is never
+# written into or deleted.
+PROBE = f"zel-probe-{os.getpid()}"
 
 
 def setUpModule():
@@ -107,11 +111,12 @@ class RoomsTest(unittest.TestCase):
             ("exit 3", 3, []),
             # Written and deleted at any depth, in every folder of the run.
             ('for d in /tmp /var/tmp /dev/shm "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; do'
-             ' mkdir -p "$d/x/y" && touch "$d/x/y/z" && rm -r "$d/x" || exit 9; done', 0, []),
-            ("mkdir -p /tmp/a/b && touch /tmp/a/b/c", 1, ["/tmp/a/b/c"]),
-            ("mkdir /tmp/a", 1, ["/tmp/a"]),
-            ("touch /var/tmp/v", 1, ["/var/tmp/v"]),
-            ("mkdir -p /var/tmp/a/b", 1, ["/var/tmp/a/b"]),
+             f' mkdir -p "$d/{PROBE}/y" && touch "$d/{PROBE}/y/z" && rm -r "$d/{PROBE}" || exit 9;'
+             ' done', 0, []),
+            (f"mkdir -p /tmp/{PROBE}/b && touch /tmp/{PROBE}/b/c", 1, [f"/tmp/{PROBE}/b/c"]),
+            (f"mkdir /tmp/{PROBE}", 1, [f"/tmp/{PROBE}"]),
+            (f"touch /var/tmp/{PROBE}", 1, [f"/var/tmp/{PROBE}"]),
+            (f"mkdir -p /var/tmp/{PROBE}/b", 1, [f"/var/tmp/{PROBE}/b"]),
             ("touch /dev/shm/s", 1, ["/dev/shm/s"]),
             ('touch "$HOME/h" "$XDG_CONFIG_HOME/c" "$XDG_CACHE_HOME/k" "$XDG_RUNTIME_DIR/r"', 1,
              ["~/h", "~/.cache/k", "~/.config/c", "$XDG_RUNTIME_DIR/r"]),

@@ -601,7 +601,8 @@ bool CConfCtrlLogic::OnShowErrorMessgge(DuiLib::WPARAM wParam, DuiLib::LPARAM lP
     }
     // wParam 0: the speaker's refusal; otherwise the press of that event failed
     // (serverclient/urlpressnotices.h).
-    const auto wEvent = static_cast<uint16_t>(wParam == 0 ? ev_Url_SetConfSpeaker : wParam);
+    const auto wEvent =
+        static_cast<uint16_t>(wParam == 0 ? win32::WPARAM{ev_Url_SetConfSpeaker} : wParam);
     if (const wchar_t* text = UrlPressFailureText(wEvent)) LogMsg(text);
     return false;
 }
