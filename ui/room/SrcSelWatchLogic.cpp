@@ -298,7 +298,13 @@ void CSrcSelWatchLogic::RefreshRows() {
 }
 
 std::string CSrcSelWatchLogic::RowKey(const TSelWatchRecord& row) {
-    return std::string(QvxFieldText(row.m_achMtId));
+    std::string key(QvxFieldText(row.m_achMtId));
+    for (std::string_view text :
+         {QvxFieldText(row.m_achName), QvxFieldText(row.m_achE164), QvxFieldText(row.m_achIp)}) {
+        key += '\x1f';  // no GBK text holds it
+        key += text;
+    }
+    return key;
 }
 
 void CSrcSelWatchLogic::ShowRows(DuiLib::CTouchListUI* list, std::wstring choice,
@@ -517,6 +523,7 @@ bool CSrcSelWatchLogic::OnInit(DuiLib::TNotifyUI& /*msg*/) {
     AppFrame::IControlFactory* factory = AppFrame::IControlFactory::GetInstance();
     if (screens == nullptr) return false;
     screens->RemoveAll();
+    for (std::string& key : m_astrScreenRoom) key.clear();
     for (int i = 0; i < kScreenCount && factory != nullptr; ++i) {
         DuiLib::CControlUI* item = factory->CreateControl(SswName(nmSswSelectedItem));
         if (item == nullptr) continue;

@@ -134,6 +134,8 @@ inline constexpr wchar_t kTextNoCurRow[] = L"请先选择选看会场";
 inline constexpr wchar_t kTextNoMarkedRoom[] = L"请先选择进行设置的会场";
 inline constexpr wchar_t kTextBusy[] = L"选看操作频繁，请稍后再试";
 inline constexpr wchar_t kTextMultiStream[] = L"多流终端不支持屏选看";
+// A screen's "BtnShowSel" whose room has left the list.
+inline constexpr wchar_t kTextScreenRoomGone[] = L"该屏选看的会场已不在会议中";
 // Images of the rows and the screen items.
 inline constexpr wchar_t kImgComposition[] = L"res/list/imgVidMix.png";
 inline constexpr wchar_t kImgOrdinary[] = L"res/list/imgOrdinary.png";
@@ -349,9 +351,13 @@ private:
     // it (the marked room, the current row's screen options).
     void BindRow(DuiLib::CControlUI* pRow, int nEntry);
     // Shows the rows (those of the search text choice, empty for all) in the list.
-    // A source's identity in the list (and in a drag from it): its endpoint id ("0": the
-    // composition).
+    // A source's identity in the list (and in a drag from it, and on a screen item): its endpoint
+    // id ("0": the composition) with what tells endpoints apart (name, E164 and address), so that
+    // an id the server gives to another endpoint is another source.
     static std::string RowKey(const TSelWatchRecord& row);
+    // Screen item nScreen's "BtnShowSel" shows the room of the key (row nRow of the shown rows
+    // now; -1 and an empty key: none).
+    void KeepScreenRoom(int nScreen, int nRow, std::string key);
     void ShowRows(DuiLib::CTouchListUI* list, std::wstring choice,
                   const std::vector<TSelWatchRecord>& rows);
     void Present(DuiLib::CControlUI* pRow, const TSelWatchRecord& row);
@@ -400,6 +406,9 @@ private:
     // the end that the terminal's cloud-view state sends on screen 1 for one: it must not take
     // the source away.
     TSelWatchRecord m_atAskedWatch[3];
+    // The key of the room each screen item's "BtnShowSel" shows in the list (its tag holds the
+    // row it had then, which a rebuild gives to another room); empty: none.
+    std::string m_astrScreenRoom[3];
     int m_nLastLetterRow = -1;
 };
 

@@ -106,7 +106,7 @@ bool CSrcSelWatchLogic::OnBtnSetWatch(int nScreen) {
     if (ScreenList() == nullptr || Find(nmSswCheckShowSel) == nullptr || item == nullptr)
         return false;
     if (IsCheckShowSel()) SetScreenLabel(nScreen, ScreenLabel(m_atScreenWatch[nScreen]));
-    if (DuiLib::CControlUI* btn = Find(nmSswBtnShowSel, item)) btn->SetTag(m_wCurRow);
+    KeepScreenRoom(nScreen, m_wCurRow, RowKey(rows[m_wCurRow]));
     (void)StartScreenWatch(nScreen);  // a refusal shows its own message
     return true;
 }
@@ -185,8 +185,7 @@ bool CSrcSelWatchLogic::OnDragDrop(DuiLib::TNotifyUI& msg) {
         screen.m_wScreenSel = 3;
     if (Find(nmSswCheckShowSel) == nullptr) return false;
     if (IsCheckShowSel()) SetScreenLabel(nScreen, ScreenLabel(screen));
-    if (DuiLib::CControlUI* btn = Find(nmSswBtnShowSel, msg.pSender))
-        btn->SetTag(static_cast<win32::UINT_PTR>(it - rows.begin()));
+    KeepScreenRoom(nScreen, static_cast<int>(it - rows.begin()), key);
     (void)StartScreenWatch(nScreen);  // a refusal shows its own message
     return false;
 }
@@ -241,30 +240,53 @@ void CSrcSelWatchLogic::LoadScreenNames() {
                 nRow = static_cast<int>(r);
                 break;
             }
-        if (DuiLib::CControlUI* item = ScreenItem(i))
-            if (DuiLib::CControlUI* btn = Find(nmSswBtnShowSel, item))
-                btn->SetTag(static_cast<DuiLib::UINT_PTR>(nRow));
+        // The row found is one of all the rows: its key is taken from there.
+        KeepScreenRoom(i, nRow, nRow >= 0 ? RowKey(m_vecRows[static_cast<size_t>(nRow)]) : "");
     }
+}
+
+void CSrcSelWatchLogic::KeepScreenRoom(int nScreen, int nRow, std::string key) {
+    m_astrScreenRoom[nScreen] = std::move(key);
+    // The tag keeps the row as it was then; the key finds the room later.
+    if (DuiLib::CControlUI* item = ScreenItem(nScreen))
+        if (DuiLib::CControlUI* btn = Find(nmSswBtnShowSel, item))
+            btn->SetTag(static_cast<DuiLib::UINT_PTR>(nRow));
 }
 
 bool CSrcSelWatchLogic::OnGetSelItemInMainList(DuiLib::TNotifyUI& msg) {
     if (!m_vecSearchRows.empty())
         AppFrame::SetControlText(L"", GetPaintManager(), SswName(nmSswEdtSearch));
     if (msg.pSender == nullptr) return false;
-    const auto nTag = static_cast<int>(msg.pSender->GetTag());
+    int nScreen = -1;
     if (DuiLib::CListUI* screens = ScreenList()) {
         for (int i = 0; i < screens->GetCount(); ++i) {
             DuiLib::CControlUI* item = screens->GetItemAt(i);
             if (item != nullptr && Find(nmSswBtnShowSel, item) == msg.pSender) {
                 screens->SelectItem(i, false);
+                nScreen = i;
                 break;
             }
         }
     }
     DuiLib::CTouchListUI* list = ConfInfoList();
     if (list == nullptr) return false;
-    (void)list->SelectItem(nTag, false);  // -1 only clears
-    if (nTag == -1) SetWatchButtonsEnabled(false);
+    // The screen's room by its key in the rows as they are now: the list may have been made
+    // again since, with other rooms at its old place.
+    const std::string key =
+        nScreen >= 0 && nScreen < kScreenCount ? m_astrScreenRoom[nScreen] : std::string();
+    const std::vector<TSelWatchRecord>& rows = ShownRows();
+    int nRow = -1;
+    for (size_t r = 0; !key.empty() && r < rows.size(); ++r)
+        if (RowKey(rows[r]) == key) {
+            nRow = static_cast<int>(r);
+            break;
+        }
+    (void)list->SelectItem(nRow, false);  // -1 only clears
+    if (nRow == -1) {
+        SetWatchButtonsEnabled(false);
+        // A room that was found once and has left since: nothing is selected, and why.
+        if (!key.empty()) m_services.ShowMessageBox(kTextScreenRoomGone);
+    }
     return true;
 }
 
@@ -289,6 +311,7 @@ void CSrcSelWatchLogic::KeepAskedWatches() {
 void CSrcSelWatchLogic::ResetScreenItems() {
     if (ScreenList() == nullptr) return;
     for (int i = 0; i < kScreenCount; ++i) SetScreenLabel(i, kTextNoWatch);
+    for (std::string& key : m_astrScreenRoom) key.clear();  // the items show no room
     AppFrame::SetControlVisible(false, GetPaintManager(), SswName(nmSswBtnCancelWatch));
     if (DuiLib::CTouchListUI* list = ConfInfoList()) list->RemoveAll();
 }

@@ -3,6 +3,8 @@
 // becomes a monitor at the room's receive address, the server's monitor list labels the screen
 // and hands its key to the terminal, the heartbeat runs on the virtual clock, a drop assigns
 // another screen, the room watch reaches the fake and leaves it, and link loss ends the monitors.
+// A room dragged onto a screen by a finger is the room that screen's "BtnShowSel" finds after
+// others joined above it, and none once it left.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +27,8 @@
 #include "tests/ui/pagebench/ServerBenchTest.h"
 #include "ui/room/SrcSelWatchLogic.h"
 #include "uiframe/ControlFunctions.h"
+#include "uiframe/AppWindow.h"
+#include "win32/input.h"
 #include "win32/window.h"
 
 namespace {
@@ -79,6 +83,28 @@ protected:
     }
     std::wstring Label(int s) {
         return AppFrame::GetControlText(m_bench.Pm(kDlg), L"lbName", ScreenItem(s));
+    }
+    DuiLib::CTouchListUI* List() {
+        return static_cast<DuiLib::CTouchListUI*>(
+            m_bench.Find(kDlg, L"ConfInfoList")->GetInterface(L"TouchList"));
+    }
+    // The finger at the control's centre (shifted by dx), as the window's input.
+    void Finger(win32::UINT message, DuiLib::CControlUI* c, int dx = 0) {
+        ASSERT_NE(c, nullptr);
+        const win32::RECT& rc = c->GetPos();
+        win32::POINT pt{(rc.left + rc.right) / 2 + dx, (rc.top + rc.bottom) / 2};
+        win32::ClientToScreen(m_bench.Window(kDlg)->GetHWND(), &pt);
+        win32::InjectMouse(message, pt);
+        m_bench.Pump();
+    }
+    void Tap(DuiLib::CControlUI* c) {
+        Finger(win32::WM_LBUTTONDOWN, c);
+        Finger(win32::WM_LBUTTONUP, c);
+    }
+    // The server's endpoints read again, until the page lists n rooms.
+    void ListOf(size_t n) {
+        ASSERT_EQ(Server()->GetConfMts(ConfId()), 0);
+        ASSERT_TRUE(PumpUntil([n] { return Page()->Rows().size() == n; })) << m_server.Lines();
     }
 };
 
@@ -154,6 +180,51 @@ TEST_F(SrcSelWatchServerTest, RoomWatchIsSetAndRemovedAtTheFake) {
     ASSERT_TRUE(PumpUntil([] { return Page()->m_tRoomWatch.HasSource(); }));
     ASSERT_TRUE(m_bench.Click(kDlg, L"BtnCancelWatch"));
     ASSERT_TRUE(PumpUntil([&] { return Conf()["inspections"].empty(); })) << m_server.Lines();
+}
+
+// Room 2 is dragged onto screen 1 by the finger; Alpha joins and sorts above it, so Room 1 now
+// stands where Room 2 stood. The screen's "BtnShowSel" selects Room 2, and "BtnSetWatch1" puts
+// Room 2 on screen 0. Once Room 2 has left, "BtnShowSel" selects nothing and says why.
+TEST_F(SrcSelWatchServerTest, ScreenButtonFindsTheDroppedRoomAfterAJoinAbove) {
+    const int dropped = RowOf(L"Room 2");
+    ASSERT_GE(dropped, 0);
+    DuiLib::CControlUI* row = pagebench::RowOfEntry(List(), dropped);
+    Finger(win32::WM_MOUSEMOVE, row);
+    Finger(win32::WM_LBUTTONDOWN, row);
+    for (int step = 1; step <= 8; ++step) Finger(win32::WM_MOUSEMOVE, row, step * 12);
+    Finger(win32::WM_MOUSEMOVE, ScreenItem(1));
+    Finger(win32::WM_LBUTTONUP, ScreenItem(1));
+    ASSERT_EQ(Label(1), L"Room 2");
+    const std::string room2 = Page()->m_atScreenWatch[1].m_achMtId;
+    const std::string room2Ip = Page()->m_atScreenWatch[1].m_achIp;
+    m_bench.Advance(3000);  // the rate limit of assignments
+
+    m_server.Confs(std::string(R"({"join":{"conf_id":")") + kWatchedConfId +
+                   R"(","mt":{"alias":"Alpha","ip":"127.0.0.160"}}})");
+    ASSERT_NO_FATAL_FAILURE(ListOf(4));
+    ASSERT_EQ(RowOf(L"Room 2"), dropped + 1);
+    ASSERT_EQ(RowOf(L"Room 1"), dropped);
+
+    Tap(AppFrame::FindControl(m_bench.Pm(kDlg), L"BtnShowSel", ScreenItem(1)));
+    EXPECT_EQ(List()->GetCurSel(), dropped + 1);
+    EXPECT_EQ(Page()->CurRow(), dropped + 1);
+    m_bench.Fakes().qem.ClearCalls();
+    Tap(m_bench.Find(kDlg, L"BtnSetWatch1"));
+    EXPECT_EQ(Page()->m_atScreenWatch[0].m_achMtId, room2);
+    EXPECT_EQ(Label(0), L"Room 2");
+    ASSERT_EQ(m_bench.Fakes().qem.CallsOf("SelectCloudView").size(), 1u);
+    EXPECT_EQ(m_bench.Fakes().qem.Last("SelectCloudView").Arg<uint8_t>(0), 0);
+    EXPECT_TRUE(m_bench.Boxes().empty());
+
+    m_server.Confs(std::string(R"({"leave":{"conf_id":")") + kWatchedConfId + R"(","ip":")" +
+                   room2Ip + R"("}})");
+    ASSERT_NO_FATAL_FAILURE(ListOf(3));
+    Tap(AppFrame::FindControl(m_bench.Pm(kDlg), L"BtnShowSel", ScreenItem(1)));
+    EXPECT_EQ(List()->GetCurSel(), -1);
+    EXPECT_EQ(Page()->CurRow(), srcselwatch::kNoRow);
+    EXPECT_FALSE(m_bench.Find(kDlg, L"BtnSetWatch1")->IsEnabled());
+    ASSERT_EQ(m_bench.Boxes().size(), 1u);
+    EXPECT_EQ(m_bench.Boxes()[0].strText, srcselwatch::kTextScreenRoomGone);
 }
 
 }  // namespace
