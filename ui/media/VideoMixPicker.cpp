@@ -15,6 +15,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
+#include "ui/media/MediaEntryKeys.h"
 #include "ui/media/VideoMixLogic.h"
 #include "ui/media/VideoMixServices.h"
 #include "ui/media/MediaListEdit.h"
@@ -137,7 +138,7 @@ void CVideoMixLogic::BindMtRow(DuiLib::CControlUI* row, int entry) {
     if (entry < 0 || static_cast<size_t>(entry) >= m_vecShowMt.size()) return;
     TUrlMtInfo& mt = m_vecShowMt[static_cast<size_t>(entry)];
     AppFrame::SetControlText(PickerMtName(mt), GetPaintManager(), kVmMixAddrEntryName, row);
-    row->SetUserDataPtr(&mt);
+    row->SetUserData(MtEntryKey(mt));
     ShowRowChecked(GetPaintManager(), row, kVmBtnMixRoomSel, IsSelMt(mt));
 }
 
@@ -215,8 +216,20 @@ bool CVideoMixLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* owner = item != nullptr ? item->GetParent() : nullptr;
     if (owner == nullptr || owner->GetName() != kVmVidMixDovConfList) return false;
     DuiLib::COptionUI* box = AsOption(msg.pSender);
-    const auto* record = static_cast<const TUrlMtInfo*>(item->GetUserDataPtr());
-    if (box == nullptr || !IsListElement(item) || record == nullptr) return true;
+    if (box == nullptr || !IsListElement(item)) return true;
+    if (FindEntryByKey(m_vecDov, item->GetUserData(), DovEntryKey) != nullptr) {
+        // A terminal room's item: its box is no endpoint (its screens are chosen by their own
+        // checks); only its look follows.
+        item->SetBkImage(box->IsSelected() ? kImgSel : kImgNormal);
+        return true;
+    }
+    // The endpoint by the key its row was bound with, among the endpoints shown now.
+    const TUrlMtInfo* record = FindEntryByKey(m_vecShowMt, item->GetUserData(), MtEntryKey);
+    if (record == nullptr) {
+        box->SelectedNoMsg(!box->IsSelected());
+        m_services.ShowMessageBox(kTextEntryRoomGone);
+        return true;
+    }
     item->SetBkImage(box->IsSelected() ? kImgSel : kImgNormal);
     (void)m_ticks.SetTicked(*record, box->IsSelected());
     ShowPickerTicks(GetPaintManager(), kVmBtnVidMixSelAll, kVmBtnVidMixSelOK, m_ticks, m_bSelAll);
@@ -268,7 +281,7 @@ void CVideoMixLogic::UpdateDovScreenList() {
                 if (DuiLib::CControlUI* b = InItem(screens->GetItemAt(i), kVmMixCheckSrceen))
                     b->SetTag(static_cast<DuiLib::UINT_PTR>(i));
         }
-        item->SetUserDataPtr(&dov);
+        item->SetUserData(DovEntryKey(dov));
         if (!list->Add(item)) {
             delete item;
             continue;
@@ -291,8 +304,15 @@ bool CVideoMixLogic::OnMixCheckSrceen(DuiLib::TNotifyUI& msg) {
     for (int i = 0; i < 3 && item != nullptr; ++i) item = item->GetParent();
     if (item == nullptr || item->GetName() != kVmMixScreenSelWatchItem) return false;
     DuiLib::COptionUI* box = AsOption(msg.pSender);
-    const auto* record = static_cast<const TDovInfo*>(item->GetUserDataPtr());
-    if (box == nullptr || record == nullptr) return true;
+    if (box == nullptr) return true;
+    // The room by the key its item was made with, among the rooms of now: the end of a
+    // conference empties them and leaves the items.
+    const TDovInfo* record = FindEntryByKey(m_vecDov, item->GetUserData(), DovEntryKey);
+    if (record == nullptr) {
+        box->SelectedNoMsg(!box->IsSelected());
+        m_services.ShowMessageBox(kTextEntryRoomGone);
+        return true;
+    }
     const TDovInfo dov = *record;
     const auto screen = static_cast<int32_t>(msg.pSender->GetTag());
     auto it =

@@ -492,6 +492,31 @@ TEST_F(VidMixPickerTest, ARoomWithCheckedScreensIsMarkedWhenTheListIsRedrawn) {
     EXPECT_TRUE(Box(1, L"BtnMixConfDovSel")->IsSelected());
 }
 
+// The rows find their entry by the key they were made with. The end of the conference empties
+// the terminal rooms and leaves their items: a screen checked on one acts on nothing and says why
+// (the pointer the item kept read a record that was gone).
+TEST_F(VidMixPickerTest, ARowWhoseEntryWentActsOnNothingAndSaysSo) {
+    Tab().SeedDovsForTest({Dov(4, "Alpha", 1, 3), Dov(6, "Bravo", 1)});
+    SetConf(0);
+    m_bench.Post(UI_CONF_STATE_NTY, 0, 0);
+    ASSERT_EQ(List()->GetCount(), 2);
+    CheckScreen(1, 0, true);
+    EXPECT_TRUE(Tab().GetSelDovScreens().empty());
+    EXPECT_FALSE(Screen(1, 0)->IsSelected());
+    ASSERT_EQ(m_bench.Boxes().size(), 1u);
+    EXPECT_EQ(m_bench.Boxes()[0].strText, L"该会场已不在会议中");
+}
+
+// A terminal room's own box is no endpoint: it ticks none.
+TEST_F(VidMixPickerTest, ARoomsBoxTicksNoEndpoint) {
+    Tab().SeedDovsForTest({Dov(6, "Bravo", 1)});
+    Box(0)->Selected(true, true);
+    m_bench.Pump();
+    EXPECT_TRUE(Tab().GetSelMts().empty());
+    EXPECT_EQ(List()->GetItemAt(0)->GetBkImage(), L"res\\list\\item_sel.png");
+    EXPECT_TRUE(m_bench.Boxes().empty());
+}
+
 TEST_F(VidMixPickerTest, TheLetterIndexScrollsToTheFirstRoomOfTheLetter) {
     m_bench.Find(kPanel, L"PageVidMixSelConfList")->SetVisible(true);
     auto pos = [this](int cell) {
