@@ -14,6 +14,7 @@
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
 #include "serverclient/urlconfctrlif.h"
+#include "ui/media/MediaEntryKeys.h"
 #include "ui/media/ConfMixLogic.h"
 #include "ui/media/MediaListEdit.h"
 #include "ui/media/ConfMixServices.h"
@@ -54,7 +55,8 @@ void CConfMixLogic::BindSelRow(DuiLib::CControlUI* row, int entry) {
     const TUrlMtInfo& mt = source[index];
     AppFrame::SetControlText(PickerMtName(mt), GetPaintManager(), ConfMixName(nmCmConfDovName),
                              row);
-    row->SetTag(index);
+    row->SetTag(index);  // its place when bound; a tick finds the endpoint by its key
+    row->SetUserData(MtEntryKey(mt));
     ShowRowChecked(GetPaintManager(), row, ConfMixName(nmCmBtnConfDovSel), IsCheckedMt(mt));
 }
 
@@ -190,9 +192,15 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
     if (owner == nullptr || owner->GetName() != ConfMixName(nmCmMixDovConfList)) return false;
     DuiLib::COptionUI* box = AsOption(msg.pSender);
     const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
-    const size_t index = row->GetTag();
-    if (box == nullptr || index >= source.size()) return true;
-    const TUrlMtInfo mt = source[index];
+    if (box == nullptr) return true;
+    // The endpoint by the key its row was bound with, among the endpoints of now.
+    const TUrlMtInfo* found = FindEntryByKey(source, row->GetUserData(), MtEntryKey);
+    if (found == nullptr) {
+        box->SelectedNoMsg(!box->IsSelected());
+        m_services.ShowMessageBox(kTextEntryRoomGone);
+        return true;
+    }
+    const TUrlMtInfo mt = *found;
     if (box->IsSelected()) {
         if (auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList")))
             list->SelectItem(-1);

@@ -12,6 +12,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "serverclient/urlconfctrlif.h"
+#include "ui/media/MediaEntryKeys.h"
 #include "ui/media/ConfRollLogic.h"
 #include "ui/media/ConfRollServices.h"
 #include "ui/media/MediaListEdit.h"
@@ -92,7 +93,8 @@ void CConfRollLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
     // A reused row may come from the other kind of list.
     if (DuiLib::COptionUI* box = AsOption(InRow(row, nmCrBtnConfDovSel)))
         box->SetGroup(m_bRollRowsGrouped ? kRollerGroup : L"");
-    row->SetTag(index);
+    row->SetTag(index);  // its place when bound; a tick finds the endpoint by its key
+    row->SetUserData(MtEntryKey(from[index]));
     ShowRowChecked(GetPaintManager(), row, ConfRollName(nmCrBtnConfDovSel),
                    m_ticks.IsTicked(from[index]));
 }
@@ -171,9 +173,15 @@ bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
     DuiLib::COptionUI* box = AsOption(msg.pSender);
     auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList"));
     const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
-    const size_t index = row->GetTag();
-    if (box == nullptr || list == nullptr || index >= from.size()) return true;
-    const TUrlMtInfo& mt = from[index];
+    if (box == nullptr || list == nullptr) return true;
+    // The endpoint by the key its row was bound with, among the endpoints of now.
+    const TUrlMtInfo* found = FindEntryByKey(from, row->GetUserData(), MtEntryKey);
+    if (found == nullptr) {
+        box->SelectedNoMsg(!box->IsSelected());
+        m_services.ShowMessageBox(kTextEntryRoomGone);
+        return true;
+    }
+    const TUrlMtInfo& mt = *found;
     if (box->IsSelected()) {
         if (m_nSelPageMode == 1) {
             // One roller: a tick replaces the one before.
