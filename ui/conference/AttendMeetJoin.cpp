@@ -1,6 +1,7 @@
 // The join page's join: the request, the calling state, its outcomes and the password request.
 #include <cstring>
 
+#include "app/EntryKey.h"
 #include "app/UIMsgDef.h"
 #include "duilib/ControlUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr wchar_t kClosedConf[] = L"免打扰会议不可主动加入";
 constexpr wchar_t kJoinFailed[] = L"加入会议失败！";
+constexpr wchar_t kConfGone[] = L"该会议已不存在";
 constexpr int32_t kCallConnected = 2;
 
 }  // namespace
@@ -25,8 +27,12 @@ bool CAttendMeetLogic::OnBtnConfCall(DuiLib::TNotifyUI& msg) {
     while (item != nullptr && item->GetInterface(L"ListContainerElement") == nullptr)
         item = item->GetParent();
     if (item == nullptr) return false;
-    const auto* conf = reinterpret_cast<const TShowConf*>(item->GetTag());
-    if (conf == nullptr) return false;
+    // The conference by the key its item keeps, among the conferences listed now.
+    const TShowConf* conf = FindEntryByKey(m_vecShowConf, item->GetUserData(), ShowConfKey);
+    if (conf == nullptr) {
+        m_services.ShowMessageBox(kConfGone);
+        return true;
+    }
     if (conf->tInfo.wClosedConf != 0) {
         m_services.ShowMessageBox(kClosedConf);
         return true;

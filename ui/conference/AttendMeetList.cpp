@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string_view>
 
+#include "app/EntryKey.h"
 #include "app/HZPYSearch.h"
 #include "app/LogicRegistry.h"
 #include "app/PageHandlers.h"
@@ -50,11 +51,6 @@ void Fold(DuiLib::CPaintManagerUI* pm, DuiLib::CControlUI* item, bool bUnfold) {
     pm->DoCase(AttendMeetName(bUnfold ? nmCaseItemShowInfo : nmCaseItemShowLabel), item);
 }
 
-// The conference behind a list item (its tag).
-const TShowConf* ItemConf(DuiLib::CControlUI* item) {
-    return reinterpret_cast<const TShowConf*>(item->GetTag());
-}
-
 // What tells a conference from the others across the server's lists: its list and its number.
 std::string ConfKey(const TShowConf& conf) {
     return std::to_string(conf.nKind) + ":" +
@@ -62,6 +58,11 @@ std::string ConfKey(const TShowConf& conf) {
 }
 
 }  // namespace
+
+std::wstring ShowConfKey(const TShowConf& conf) {
+    return EntryKey(
+        {std::to_string(conf.nKind), Text(conf.tInfo.achConfId, sizeof conf.tInfo.achConfId)});
+}
 
 std::wstring AttendMeetTimeText(const char* szStart, const char* szEnd) {
     unsigned s[6] = {}, e[6] = {};
@@ -179,7 +180,9 @@ void CAttendMeetLogic::UpdateConfList() {
         [this, &shown](DuiLib::CControlUI* row, int entry) {
             const TShowConf* conf = shown[static_cast<size_t>(entry)];
             SetItemTexts(row, *conf);
+            // The tag holds the record as it is now; the join finds it again by its key.
             row->SetTag(reinterpret_cast<win32::UINT_PTR>(conf));
+            row->SetUserData(ShowConfKey(*conf));
         },
         [&shown](int entry) { return ConfKey(*shown[static_cast<size_t>(entry)]); });
     // The unfolded conference's row, while the list keeps it.
@@ -342,7 +345,7 @@ bool CAttendMeetLogic::OnFreshSingleConfInfoNty(DuiLib::WPARAM wParam, DuiLib::L
     const TUrlConfInfo& fresh = from[at];
     for (int i = 0; i < list->GetCount(); ++i) {
         DuiLib::CControlUI* item = list->GetItemAt(i);
-        const TShowConf* shown = ItemConf(item);
+        const TShowConf* shown = FindEntryByKey(m_vecShowConf, item->GetUserData(), ShowConfKey);
         if (shown == nullptr ||
             std::strncmp(shown->tInfo.achConfId, fresh.achConfId, sizeof fresh.achConfId) != 0)
             continue;
@@ -356,6 +359,7 @@ bool CAttendMeetLogic::OnFreshSingleConfInfoNty(DuiLib::WPARAM wParam, DuiLib::L
         if (last != nullptr) {
             SetItemTexts(item, *last);
             item->SetTag(reinterpret_cast<win32::UINT_PTR>(last));
+            item->SetUserData(ShowConfKey(*last));
         }
         return true;
     }

@@ -120,6 +120,10 @@ struct TShowConf {
     int32_t nKind;
 };
 
+// What a conference's item keeps to find it again when it is acted on (its join button): its
+// list and its number (app/EntryKey.h).
+std::wstring ShowConfKey(const TShowConf& conf);
+
 // The time text of a conference item from its start and end texts.
 std::wstring AttendMeetTimeText(const char* szStart, const char* szEnd);
 

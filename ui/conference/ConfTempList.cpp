@@ -5,6 +5,7 @@
 #include <numeric>
 #include <string_view>
 
+#include "app/EntryKey.h"
 #include "app/HZPYSearch.h"
 #include "app/LogicRegistry.h"
 #include "app/PageHandlers.h"
@@ -39,6 +40,10 @@ DuiLib::CTouchListUI* TempList(DuiLib::CPaintManagerUI* pm) {
 }
 
 }  // namespace
+
+std::wstring TempAliasKey(const TWQAlias& alias) {
+    return EntryKey({std::to_string(static_cast<int>(alias.m_byType)), AliasText(alias)});
+}
 
 void ConfTempTimerProc(win32::HWND /*hWnd*/, win32::UINT /*uMsg*/, win32::UINT_PTR id,
                        win32::DWORD /*dwTime*/) {
@@ -113,8 +118,11 @@ void CConfTempLogic::UpdateTempList() {
         }
         AppFrame::SetControlText(win32::GbkToWide(AliasText(alias)), pm,
                                  ConfTempName(nmConfTempName), row);
-        if (DuiLib::CControlUI* call = AppFrame::FindControl(pm, ConfTempName(nmBtnTmpCall), row))
+        if (DuiLib::CControlUI* call = AppFrame::FindControl(pm, ConfTempName(nmBtnTmpCall), row)) {
+            // The tag holds the record as it is now; the call finds it again by its key.
             call->SetTag(reinterpret_cast<win32::UINT_PTR>(&alias));
+            call->SetUserData(TempAliasKey(alias));
+        }
     }
 }
 

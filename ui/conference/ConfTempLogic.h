@@ -75,6 +75,10 @@ void ConfTempTimerProc(win32::HWND hWnd, win32::UINT uMsg, win32::UINT_PTR id, w
 // The text on the notice for a call-end reason (an EmDovCallReason value); empty for 0 and 1.
 std::wstring ConfTempHangupText(win32::WPARAM reason);
 
+// What a template's call button keeps to find the template again when pressed: its alias (the
+// template's id on the terminal) with its type (app/EntryKey.h).
+std::wstring TempAliasKey(const TWQAlias& alias);
+
 class CConfTempLogic : public AppFrame::CNotifyUIImpl,
                        public AutoUIFactory::Singleton<CConfTempLogic> {
     APPFRAME_DECLARE_MSG_MAP()

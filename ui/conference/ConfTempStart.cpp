@@ -2,6 +2,7 @@
 // outcomes (the room in the conference, the call's end, the 35 s time-out).
 #include <cstring>
 
+#include "app/EntryKey.h"
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
 #include "ui/conference/ConfStartNotice.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr wchar_t kInConf[] = L"已经在会议中";
 constexpr wchar_t kRoomOffline[] = L"开启会议失败：本地会场不在线";
 constexpr wchar_t kStartFailed[] = L"模板会议开启失败，请稍后再试";
+constexpr wchar_t kTempGone[] = L"该模板已不存在";
 constexpr int32_t kCallConnected = 2;
 
 // Selects the list row that holds the control.
@@ -62,8 +64,13 @@ std::wstring ConfTempHangupText(win32::WPARAM reason) {
 
 bool CConfTempLogic::OnBtnTmpCall(DuiLib::TNotifyUI& msg) {
     if (msg.pSender == nullptr) return false;
-    const auto* pAlias = reinterpret_cast<const TWQAlias*>(msg.pSender->GetTag());
-    if (pAlias == nullptr) return false;
+    // The template by the key its button keeps, among the templates listed now.
+    const TWQAlias* pAlias =
+        FindEntryByKey(m_vecShowTemp, msg.pSender->GetUserData(), TempAliasKey);
+    if (pAlias == nullptr) {
+        m_services.ShowMessageBox(kTempGone);
+        return true;
+    }
     TWQAlias alias{};
     alias.m_byType = pAlias->m_byType;
     std::memcpy(alias.m_abyAlias, pAlias->m_abyAlias, sizeof alias.m_abyAlias);
