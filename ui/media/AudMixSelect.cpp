@@ -13,6 +13,7 @@
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "session/qemconfctrlif.h"
+#include "ui/media/MediaEntryKeys.h"
 #include "ui/media/AudMixLogic.h"
 #include "ui/media/MediaListEdit.h"
 #include "ui/media/AudMixServices.h"
@@ -79,7 +80,7 @@ void CAudMixLogic::BindCandidateRow(DuiLib::CControlUI* row, int entry) {
     } else if (type != kEpTypeRoom) {
         DoRowCase(row, nmAmCaseOrdinary);
     }
-    row->SetUserDataPtr(&dov);
+    row->SetUserData(DovEntryKey(dov));
     ShowRowChecked(GetPaintManager(), row, AudMixName(nmAmBtnConfDovSel), IsCandidateChecked(dov));
 }
 
@@ -217,8 +218,15 @@ bool CAudMixLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* owner = row != nullptr ? row->GetParent() : nullptr;
     if (owner == nullptr || owner->GetName() != AudMixName(nmAmOnlinDovConfList)) return false;
     DuiLib::COptionUI* box = AsOption(msg.pSender);
-    const auto* dov = static_cast<const TDovInfo*>(row->GetUserDataPtr());
-    if (box == nullptr || dov == nullptr) return true;
+    if (box == nullptr) return true;
+    // The room by the key its row was bound with, among the rooms shown now.
+    const TDovInfo* dov = FindEntryByKey(m_bSearching ? m_vecSearchResult : m_vecCandidate,
+                                         row->GetUserData(), DovEntryKey);
+    if (dov == nullptr) {
+        box->SelectedNoMsg(!box->IsSelected());
+        m_services.ShowMessageBox(kTextEntryRoomGone);
+        return true;
+    }
     if (box->IsSelected()) {
         if (auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList")))
             list->SelectItem(-1);
