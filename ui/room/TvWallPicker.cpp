@@ -174,7 +174,6 @@ void CTvWallLogic::BindSourceRow(DuiLib::CControlUI* pRow, int nIndex) {
     }
     if (image != nullptr)
         AppFrame::SetControlBkImage(image, pm, TvWallName(nmTwImgAddrLabel), pRow);
-    pRow->SetTag(static_cast<DuiLib::UINT_PTR>(nIndex));
     const bool bThree = ThreeScreenRoom(item);
     AppFrame::SetControlVisible(bThree, pm, TvWallName(nmTwBtnScreenOption), pRow);
     if (bThree)
