@@ -220,13 +220,9 @@ bool CAudMixLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
     DuiLib::COptionUI* box = AsOption(msg.pSender);
     if (box == nullptr) return true;
     // The room by the key its row was bound with, among the rooms shown now.
-    const TDovInfo* dov = FindEntryByKey(m_bSearching ? m_vecSearchResult : m_vecCandidate,
-                                         row->GetUserData(), DovEntryKey);
-    if (dov == nullptr) {
-        box->SelectedNoMsg(!box->IsSelected());
-        m_services.ShowMessageBox(kTextEntryRoomGone);
-        return true;
-    }
+    const TDovInfo* dov = EntryOfCheckedRow(m_bSearching ? m_vecSearchResult : m_vecCandidate, *row,
+                                            *box, DovEntryKey, m_services);
+    if (dov == nullptr) return true;
     if (box->IsSelected()) {
         if (auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList")))
             list->SelectItem(-1);

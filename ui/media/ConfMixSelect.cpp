@@ -194,12 +194,8 @@ bool CConfMixLogic::OnCheckMixConfItem(DuiLib::TNotifyUI& msg) {
     const std::vector<TUrlMtInfo>& source = m_bSearching ? m_vecSearchMt : *m_pConfMt;
     if (box == nullptr) return true;
     // The endpoint by the key its row was bound with, among the endpoints of now.
-    const TUrlMtInfo* found = FindEntryByKey(source, row->GetUserData(), MtEntryKey);
-    if (found == nullptr) {
-        box->SelectedNoMsg(!box->IsSelected());
-        m_services.ShowMessageBox(kTextEntryRoomGone);
-        return true;
-    }
+    const TUrlMtInfo* found = EntryOfCheckedRow(source, *row, *box, MtEntryKey, m_services);
+    if (found == nullptr) return true;
     const TUrlMtInfo mt = *found;
     if (box->IsSelected()) {
         if (auto* list = static_cast<DuiLib::CTouchListUI*>(owner->GetInterface(L"TouchList")))

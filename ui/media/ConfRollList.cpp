@@ -175,12 +175,8 @@ bool CConfRollLogic::OnCheckConfItem(DuiLib::TNotifyUI& msg) {
     const std::vector<TUrlMtInfo>& from = m_bSearching ? m_vecSearchMt : m_vecCandidateMt;
     if (box == nullptr || list == nullptr) return true;
     // The endpoint by the key its row was bound with, among the endpoints of now.
-    const TUrlMtInfo* found = FindEntryByKey(from, row->GetUserData(), MtEntryKey);
-    if (found == nullptr) {
-        box->SelectedNoMsg(!box->IsSelected());
-        m_services.ShowMessageBox(kTextEntryRoomGone);
-        return true;
-    }
+    const TUrlMtInfo* found = EntryOfCheckedRow(from, *row, *box, MtEntryKey, m_services);
+    if (found == nullptr) return true;
     const TUrlMtInfo& mt = *found;
     if (box->IsSelected()) {
         if (m_nSelPageMode == 1) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/EntryKey.h"
+#include "duilib/ControlUI.h"
+#include "duilib/OptionUI.h"
 #include "protocol/qvxrecords.h"
 #include "protocol/qvxrecordutil.h"
 #include "serverclient/urlconfrecords.h"
@@ -24,3 +26,17 @@ inline std::wstring DovEntryKey(const TDovInfo& dov) {
 
 // A row whose room is no longer in the list it was made from: nothing is done.
 inline constexpr wchar_t kTextEntryRoomGone[] = L"该会场已不在会议中";
+
+// The entry of a row whose box was just checked or cleared, by the key the row was bound with
+// (its user data) among the entries of now. None: the box goes back silently, the page says so
+// (services.ShowMessageBox) and null is returned.
+template <class Entries, class KeyOf, class Services>
+auto* EntryOfCheckedRow(Entries& entries, const DuiLib::CControlUI& row, DuiLib::COptionUI& box,
+                        KeyOf keyOf, Services& services) {
+    auto* entry = FindEntryByKey(entries, row.GetUserData(), keyOf);
+    if (entry == nullptr) {
+        box.SelectedNoMsg(!box.IsSelected());
+        services.ShowMessageBox(kTextEntryRoomGone);
+    }
+    return entry;
+}

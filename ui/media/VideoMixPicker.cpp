@@ -224,12 +224,8 @@ bool CVideoMixLogic::OnCheckConfDovItem(DuiLib::TNotifyUI& msg) {
         return true;
     }
     // The endpoint by the key its row was bound with, among the endpoints shown now.
-    const TUrlMtInfo* record = FindEntryByKey(m_vecShowMt, item->GetUserData(), MtEntryKey);
-    if (record == nullptr) {
-        box->SelectedNoMsg(!box->IsSelected());
-        m_services.ShowMessageBox(kTextEntryRoomGone);
-        return true;
-    }
+    const TUrlMtInfo* record = EntryOfCheckedRow(m_vecShowMt, *item, *box, MtEntryKey, m_services);
+    if (record == nullptr) return true;
     item->SetBkImage(box->IsSelected() ? kImgSel : kImgNormal);
     (void)m_ticks.SetTicked(*record, box->IsSelected());
     ShowPickerTicks(GetPaintManager(), kVmBtnVidMixSelAll, kVmBtnVidMixSelOK, m_ticks, m_bSelAll);
@@ -307,12 +303,8 @@ bool CVideoMixLogic::OnMixCheckSrceen(DuiLib::TNotifyUI& msg) {
     if (box == nullptr) return true;
     // The room by the key its item was made with, among the rooms of now: the end of a
     // conference empties them and leaves the items.
-    const TDovInfo* record = FindEntryByKey(m_vecDov, item->GetUserData(), DovEntryKey);
-    if (record == nullptr) {
-        box->SelectedNoMsg(!box->IsSelected());
-        m_services.ShowMessageBox(kTextEntryRoomGone);
-        return true;
-    }
+    const TDovInfo* record = EntryOfCheckedRow(m_vecDov, *item, *box, DovEntryKey, m_services);
+    if (record == nullptr) return true;
     const TDovInfo dov = *record;
     const auto screen = static_cast<int32_t>(msg.pSender->GetTag());
     auto it =
