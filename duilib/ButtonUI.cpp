@@ -95,6 +95,13 @@ void CButtonUI::DoEvent(TEventUI& event) {
                 if (PtInRect(m_rcItem, event.ptMouse)) Activate();
             }
             return;
+        case UIEVENT_PRESSCANCEL:
+            if (capturedBefore) {
+                m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+                Invalidate();
+                if (m_bPassMove && m_pParent) m_pParent->DoEvent(event);
+            }
+            return;
         case UIEVENT_CONTEXTMENU:
             return;
         case UIEVENT_MOUSEENTER:

@@ -281,6 +281,7 @@ void CComboUI::DoEvent(TEventUI& event) {
             }
             return;
         case UIEVENT_BUTTONUP:
+        case UIEVENT_PRESSCANCEL:
             if (m_uButtonState & UISTATE_CAPTURED) {
                 m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
                 Invalidate();

@@ -90,6 +90,17 @@ public:
     // The size the control wants; 0 on an axis means "whatever the layout gives".
     virtual SIZE EstimateSize(SIZE szAvailable);
 
+    // What a press on the control means beyond what it shows (TShownLook), declared by its page
+    // with the state that decides the act: the speaker mark of a row's 发言 (give the role, or
+    // take it back). The kit keeps it with the press and cancels the press when it changes
+    // before the release; the click's handler acts on it, never on the state at the release.
+    std::wstring GetPressMeaning() const {
+        return m_pRare ? m_pRare->sPressMeaning : std::wstring();
+    }
+    void SetPressMeaning(std::wstring_view meaning) {
+        SetRareText(&TRareTexts::sPressMeaning, meaning);
+    }
+
     virtual std::wstring GetToolTip() const { return m_pRare ? m_pRare->sToolTip : std::wstring(); }
     virtual void SetToolTip(std::wstring_view text) { SetRareText(&TRareTexts::sToolTip, text); }
 
@@ -172,6 +183,7 @@ protected:
         std::wstring sUserData;
         std::wstring sVirtualWnd;
         std::wstring sMosaicFolder;
+        std::wstring sPressMeaning;
     };
     void SetRareText(std::wstring TRareTexts::*text, std::wstring_view value);
     const std::wstring& MosaicFolder() const;

@@ -247,6 +247,7 @@ void CEditUI::DoEvent(TEventUI& event) {
             if (m_bDragging) MoveCaret(PosFromX(event.ptMouse.x), true);
             return;
         case UIEVENT_BUTTONUP:
+        case UIEVENT_PRESSCANCEL:
             m_bDragging = false;
             return;
         case UIEVENT_KEYDOWN: {

@@ -18,6 +18,7 @@ bool CFingerScroll::DoEvent(CContainerUI* pOwner, const TEventUI& event) {
             m_ptLast = event.ptMouse;
             return true;
         case UIEVENT_BUTTONUP:
+        case UIEVENT_PRESSCANCEL:
             m_bTouching = false;
             return true;
         case UIEVENT_MOUSEMOVE:

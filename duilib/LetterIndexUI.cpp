@@ -77,8 +77,9 @@ void CLetterIndexUI::DoEvent(TEventUI& event) {
             Invalidate();
             return;
         case UIEVENT_BUTTONUP:
+        case UIEVENT_PRESSCANCEL:
             if ((m_uButtonState & UISTATE_CAPTURED) == 0) break;
-            if (PtInRect(m_rcItem, event.ptMouse)) Activate();
+            if (event.Type == UIEVENT_BUTTONUP && PtInRect(m_rcItem, event.ptMouse)) Activate();
             m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
             Invalidate();
             return;

@@ -125,6 +125,10 @@ void CListHeaderItemUI::DoEvent(TEventUI& event) {
         m_bPressed = IsEnabled();
         return;
     }
+    if (event.Type == UIEVENT_PRESSCANCEL) {
+        m_bPressed = false;
+        return;
+    }
     if (event.Type == UIEVENT_BUTTONUP) {
         bool pressed = m_bPressed;
         m_bPressed = false;
@@ -438,6 +442,9 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
                 Select();
                 Invalidate();
             }
+            return;
+        case UIEVENT_PRESSCANCEL:
+            m_bPressed = false;
             return;
         case UIEVENT_BUTTONUP: {
             bool pressed = m_bPressed;

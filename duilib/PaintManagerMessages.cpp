@@ -260,9 +260,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             SetFocus(nullptr);
             return false;
         case win32::WM_CAPTURECHANGED:
-            // A press still waiting loses its release with the capture: it is dropped.
+            // A press loses its release with the capture: a waiting one is dropped, a held one
+            // cancelled (a drag took the pointer, another window took the capture).
             m_bMouseCapture = false;
             m_pendingPress = {};
+            CancelHeldPress();
             return false;
         case win32::WM_MOUSEMOVE:
         case win32::WM_LBUTTONDOWN:
@@ -295,9 +297,14 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 // A press belongs to what its control showed when the finger went down: a list that makes the
 // control show another entry meanwhile drops it (DropPressOn), and a control that leaves the
 // window drops it too; the release then acts on nothing, while a drag still moves the list.
-// The one rule for every control, in a list or not: a press whose control shows something else
-// at the release than at the press (TShownLook: a toggle's caption turned, a tick changed by
-// another hand) does nothing; it never does the act its control means now.
+// The one rule for every control, in a list or not: a press whose control shows or means
+// something else than at the press (TShownLook: a toggle's caption turned, a tick changed by
+// another hand, the row's state its page declared changed, the control went out of sight) does
+// nothing; it never does the act its control means now. A held press is checked before each
+// move and at the release: the control then hears UIEVENT_PRESSCANCEL in place of the move or
+// the release, and goes back to its state at the press without a notification (a slider to its
+// value at the press). What the control's own handling of the moves changes (a slider's value,
+// the letter index's letter) is the operator's doing and stays part of the press.
 bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     POINT pt = PointOf(lParam);
     switch (uMsg) {
@@ -332,6 +339,8 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
                 }
             }
             CControlUI* hover = FindControl(pt);
+            if (m_pEventClick != nullptr && !(TShownLook::Of(m_pEventClick) == m_clickLook))
+                CancelHeldPress();
             if (m_pEventClick != nullptr) {
                 // While a control holds the press only its own hot state follows the pointer.
                 CControlUI* pressed = m_pEventClick;
@@ -344,6 +353,8 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
                     SendEvent(pressed, UIEVENT_MOUSELEAVE, pt, wParam);
                 }
                 if (m_pEventClick == pressed) SendEvent(pressed, UIEVENT_MOUSEMOVE, pt, wParam);
+                if (m_pEventClick == pressed && IsControlAlive(pressed))
+                    m_clickLook = TShownLook::Of(pressed);
                 return true;
             }
             if (hover != m_pEventHover) {
@@ -394,14 +405,10 @@ bool CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             m_pEventClick = nullptr;
             ReleaseCapture();
             if (control == nullptr) return false;
-            POINT at = pt;
-            // A control whose meaning changed while it was held (a toggle's caption, a tick)
-            // hears the release as one away from it: it does nothing, neither act.
-            if (!(TShownLook::Of(control) == m_clickLook)) {
-                const RECT& rc = control->GetPos();
-                at = POINT{rc.left - 1, rc.top - 1};
-            }
-            SendEvent(control, UIEVENT_BUTTONUP, at, wParam);
+            // A control whose look or meaning changed while it was held (a toggle's caption, a
+            // tick, the row's state) is cancelled: it does nothing, neither act.
+            const bool bSame = TShownLook::Of(control) == m_clickLook;
+            SendEvent(control, bSame ? UIEVENT_BUTTONUP : UIEVENT_PRESSCANCEL, pt, wParam);
             return true;
         }
         case win32::WM_RBUTTONDOWN: {
@@ -459,6 +466,13 @@ void CPaintManagerUI::DeliverPendingPress() {
     if (!IsControlAlive(control)) return;
     SendEvent(control, press.nType, press.pt, press.wParam);
     if (m_pEventClick == control && IsControlAlive(control)) m_clickLook = TShownLook::Of(control);
+}
+
+void CPaintManagerUI::CancelHeldPress() {
+    CControlUI* control = m_pEventClick;
+    m_pEventClick = nullptr;
+    if (control == nullptr || !IsControlAlive(control)) return;
+    SendEvent(control, UIEVENT_PRESSCANCEL, m_ptLastMousePos);
 }
 
 void CPaintManagerUI::StartListDrag(POINT pt, WPARAM wParam) {

@@ -459,6 +459,7 @@ TShownLook TShownLook::Of(CControlUI* pControl) {
     TShownLook look;
     if (pControl == nullptr) return look;
     look.strText = pControl->GetText();
+    look.strMeaning = pControl->GetPressMeaning();
     if (auto* option = static_cast<COptionUI*>(pControl->GetInterface(L"Option")))
         look.bSelected = option->IsSelected();
     look.bVisible = pControl->IsVisible();
@@ -468,6 +469,7 @@ TShownLook TShownLook::Of(CControlUI* pControl) {
 void CPaintManagerUI::DropPressOn(CControlUI* pControl) {
     if (pControl == nullptr) return;
     if (IQueuedMessageHookUI* hook = QueuedMessageHook()) hook->OnPressDropped(pControl);
+    if (IsInSubtree(m_pEventClick, pControl)) CancelHeldPress();
     if (!IsInSubtree(m_pendingPress.pControl, pControl)) return;
     m_pendingPress.pControl = nullptr;
     m_pendingPress.bDragSource = false;

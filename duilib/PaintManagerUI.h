@@ -83,10 +83,13 @@ public:
 };
 
 // What a control shows the operator, as far as a press on it means something: its text (a
-// toggle's caption), its selected state (a check box, an option) and whether it shows at all.
-// A press acts only while its control shows what it showed when the finger went down.
+// toggle's caption), its selected state (a check box, an option), whether it shows at all, and
+// what its page declares a press on it means beyond that (CControlUI::SetPressMeaning: the row's
+// state that decides the act). A press acts only while its control shows and means what it did
+// when the finger went down; otherwise it is cancelled (UIEVENT_PRESSCANCEL).
 struct TShownLook {
     std::wstring strText;
+    std::wstring strMeaning;
     bool bSelected = false;
     bool bVisible = false;
     bool operator==(const TShownLook&) const = default;
@@ -216,7 +219,8 @@ public:
     // the finger went down (TShownLook). A list that makes its row (pControl) show another entry
     // before the finger lifts calls this: a press still waiting on the row or inside it is
     // dropped, so that its release clicks, ticks and selects nothing and it starts no drag (the
-    // drag controller hears of it); the finger may still scroll the list.
+    // drag controller hears of it); the finger may still scroll the list. A press the row or a
+    // control inside it holds already is cancelled (UIEVENT_PRESSCANCEL).
     void DropPressOn(CControlUI* pControl);
     // Takes a removed control; it is deleted now, or after the outermost dispatch.
     void AddDelayedCleanup(CControlUI* pControl);
@@ -393,6 +397,10 @@ private:
     TShownLook m_clickLook;
     // Ends a pending press as a tap: the control gets its press now.
     void DeliverPendingPress();
+    // Ends the press the control m_pEventClick holds without a release: the control hears
+    // UIEVENT_PRESSCANCEL (it goes back to its state at the press and sends nothing); the
+    // finger's further moves and its release act on nothing.
+    void CancelHeldPress();
     // Hands a pending press to its list as the start of a drag that has reached pt.
     void StartListDrag(POINT pt, WPARAM wParam);
     bool m_bPainting = false;

@@ -126,6 +126,7 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
             }
             return;
         case UIEVENT_BUTTONUP:
+        case UIEVENT_PRESSCANCEL:
             m_uThumbState &= ~(UISTATE_CAPTURED | UISTATE_PUSHED);
             Invalidate();
             return;

@@ -103,6 +103,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
         case UIEVENT_DBLCLICK:
             if (IsEnabled()) {
                 m_uButtonState |= UISTATE_CAPTURED;
+                m_nPressValue = m_nValue;
                 if (PtInRect(GetThumbRect(), event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
                 Invalidate();
             }
@@ -120,6 +121,14 @@ void CSliderUI::DoEvent(TEventUI& event) {
                 SetValue(ValueAt(event.ptMouse));
                 Invalidate();
                 SendValueChanged();
+            }
+            return;
+        case UIEVENT_PRESSCANCEL:
+            // The value the slider had at the press stands; nothing is sent.
+            if (m_uButtonState & UISTATE_CAPTURED) {
+                m_uButtonState &= ~(UISTATE_CAPTURED | UISTATE_PUSHED);
+                SetValue(m_nPressValue);
+                Invalidate();
             }
             return;
         case UIEVENT_SCROLLWHEEL:

@@ -45,6 +45,7 @@ protected:
     int m_nMin = 0;
     int m_nMax = 100;
     int m_nValue = 0;
+    int m_nPressValue = 0;  // the value when the finger went down: a cancelled press returns to it
     int m_nStep = 1;
     bool m_bHorizontal = true;
     SIZE m_szThumb{10, 10};

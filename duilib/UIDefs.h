@@ -77,6 +77,10 @@ enum UIEVENT {
     UIEVENT_DBLCLICK,
     UIEVENT_CONTEXTMENU,
     UIEVENT_SCROLLWHEEL,
+    // A press ends without a release (CPaintManagerUI: the control came to show or mean
+    // something else, it went out of sight, the window lost the capture): the control that
+    // held it goes back to its state at the press and sends nothing.
+    UIEVENT_PRESSCANCEL,
     UIEVENT__MOUSEEND,
     UIEVENT_KILLFOCUS,
     UIEVENT_SETFOCUS,

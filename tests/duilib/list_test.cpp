@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "duilib/ComboUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/SliderUI.h"
@@ -251,6 +253,42 @@ TEST_F(ComboTest, SliderValueFollowsTheThumbAndIsFinalAtRelease) {
     EXPECT_EQ(w->Log({L"valuechanged"}).size(), 1u);
     sld->SetValue(150);
     EXPECT_EQ(sld->GetValue(), 100);
+}
+
+// A press on the slider that is dropped before the finger lifts (the slider hidden, the window's
+// capture taken, its declared meaning changed, its press dropped by its page) is cancelled at
+// once or at the next move: no value follows the finger any more, no valuechanged at the
+// release, and the slider is back at its value at the press.
+TEST_F(ComboTest, ADroppedPressLeavesTheSliderAtItsValueAndSendsNothing) {
+    auto* sld = static_cast<CSliderUI*>(w->Find(L"sld"));
+    ASSERT_NE(sld, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> drop;
+    } cases[] = {
+        {"hidden", [&] { sld->SetVisible(false); }},
+        {"capture lost", [] { win32::ReleaseCapture(); }},
+        {"meaning changed", [&] { sld->SetPressMeaning(L"another"); }},
+        {"dropped by its page", [&] { w->pm.DropPressOn(sld); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sld->SetVisible(true);
+        sld->SetValue(20);
+        win32::PumpUntilIdle();
+        w->log.clear();
+        const RECT rc = sld->GetPos();
+        const int y = (rc.top + rc.bottom) / 2;
+        Mouse(w->GetHWND(), win32::WM_LBUTTONDOWN, rc.left + 25, y);
+        Mouse(w->GetHWND(), win32::WM_MOUSEMOVE, rc.left + 55, y);
+        ASSERT_EQ(sld->GetValue(), 50);
+        c.drop();
+        Mouse(w->GetHWND(), win32::WM_MOUSEMOVE, rc.left + 85, y);
+        EXPECT_EQ(w->Log({L"valuechanging"}).size(), 1u);
+        Mouse(w->GetHWND(), win32::WM_LBUTTONUP, rc.left + 85, y);
+        EXPECT_TRUE(w->Log({L"valuechanged"}).empty());
+        EXPECT_EQ(sld->GetValue(), 20);
+    }
 }
 
 // Each list takes its own set of the rows' attributes; the others go on to its control

@@ -133,14 +133,26 @@ TUrlConfMtId CConfCtrlLogic::MtAddress(const TQemConfInfo& conf, const TUrlMtInf
     return id;
 }
 
-void CConfCtrlLogic::SetChairOrSpeaker(const TQemConfInfo& conf, const TUrlMtInfo& mt,
-                                       bool bChair) {
+std::wstring CConfCtrlLogic::AskMeaning(bool bOn, const TUrlMtInfo& mt) {
+    return (bOn ? L"on " : L"off ") + win32::GbkToWide(QvxFieldText(mt.achMtId));
+}
+
+std::optional<bool> CConfCtrlLogic::AskedOf(const DuiLib::CControlUI* control,
+                                            const TUrlMtInfo& mt) {
+    if (control == nullptr) return std::nullopt;
+    const std::wstring meaning = control->GetPressMeaning();
+    for (bool bOn : {false, true})
+        if (meaning == AskMeaning(bOn, mt)) return bOn;
+    return std::nullopt;
+}
+
+void CConfCtrlLogic::SetChairOrSpeaker(const TQemConfInfo& conf, const TUrlMtInfo& mt, bool bChair,
+                                       bool bOn) {
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     if (server == nullptr || !m_bCtrlPower) return;
-    const TUrlMtInfo holder = bChair ? ChairMt() : SpeakerMt();
-    // Naming the holder again takes the role away (an empty mt_id).
+    // Taking the role away names no endpoint (an empty mt_id).
     TUrlConfMtId id = MtAddress(conf, mt);
-    if (SameMtId(mt, holder)) id.achMtId[0] = '\0';
+    if (!bOn) id.achMtId[0] = '\0';
     // The server's role notice redraws the rows; a lost request leaves the roles as they are.
     if (bChair) {
         (void)server->SetConfChairMan(id);
@@ -149,16 +161,17 @@ void CConfCtrlLogic::SetChairOrSpeaker(const TQemConfInfo& conf, const TUrlMtInf
     }
 }
 
-void CConfCtrlLogic::AskDual(const TUrlMtInfo& mt) {
+void CConfCtrlLogic::AskDual(const TUrlMtInfo& mt, bool bOn) {
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     if (server == nullptr || !m_bCtrlPower) return;
-    // The server's dual mode comes back as UI_DUAL_MODE_NTY and decides.
+    // The server's dual mode comes back as UI_DUAL_MODE_NTY and decides whether it may.
     m_tDualTarget = mt;
+    m_bDualOn = bOn;
     // A lost read leaves the dual target waiting for a later notice.
     (void)server->GetConfInfo(MtAddress(m_tConfInfo, mt));
 }
 
-void CConfCtrlLogic::SetQuietOrMute(const std::vector<TUrlMtInfo>& checked, bool bMute) {
+void CConfCtrlLogic::SetQuietOrMute(const std::vector<TUrlMtInfo>& checked, bool bMute, bool bOn) {
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     if (server == nullptr || !m_bCtrlPower) return;
     auto state = [bMute](const TUrlMtInfo& mt) { return bMute ? mt.wMute : mt.wSilence; };
@@ -170,14 +183,11 @@ void CConfCtrlLogic::SetQuietOrMute(const std::vector<TUrlMtInfo>& checked, bool
             (void)server->MtsQuiet(MtAddress(m_tConfInfo, mt), dwOn);
         }
     };
-    bool bAny = false;
-    for (const TUrlMtInfo& mt : checked) {
-        if (mt.wOnline != 0 && state(mt) == 0) {
-            send(mt, 1);
-            bAny = true;
-        }
+    if (bOn) {
+        for (const TUrlMtInfo& mt : checked)
+            if (mt.wOnline != 0 && state(mt) == 0) send(mt, 1);
+        return;
     }
-    if (bAny) return;
     for (const TUrlMtInfo& mt : checked) send(mt, 0);
 }
 
@@ -232,50 +242,59 @@ std::vector<TUrlMtInfo> CConfCtrlLogic::ShownCheckedMt() {
 
 // Each button takes the checked rows in view at the press: the bar's state may be older than
 // the list (a search typed, a filter chosen, a room gone out of view).
-bool CConfCtrlLogic::OnBtnSetCtrl(DuiLib::TNotifyUI& /*msg*/) {
+// The buttons for one ticked room act as their captions said at the press (AskMeaning).
+bool CConfCtrlLogic::OnBtnSetCtrl(DuiLib::TNotifyUI& msg) {
     const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
     if (shown.empty()) {
         m_services.ShowMessageBox(kTextChooseFirst);
         return false;
     }
     // One room takes the chair: with more in view the button is grey.
-    if (shown.size() == 1) SetChairOrSpeaker(m_tConfInfo, shown.front(), true);
+    if (shown.size() != 1) return true;
+    if (const std::optional<bool> on = AskedOf(msg.pSender, shown.front()))
+        SetChairOrSpeaker(m_tConfInfo, shown.front(), true, *on);
     return true;
 }
 
-bool CConfCtrlLogic::OnBtnSetSpeaker(DuiLib::TNotifyUI& /*msg*/) {
+bool CConfCtrlLogic::OnBtnSetSpeaker(DuiLib::TNotifyUI& msg) {
     const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
     if (shown.empty()) {
         m_services.ShowMessageBox(kTextChooseFirst);
         return false;
     }
-    if (shown.size() == 1) SetChairOrSpeaker(m_tConfInfo, shown.front(), false);
+    if (shown.size() != 1) return true;
+    if (const std::optional<bool> on = AskedOf(msg.pSender, shown.front()))
+        SetChairOrSpeaker(m_tConfInfo, shown.front(), false, *on);
     return true;
 }
 
-bool CConfCtrlLogic::OnBtnSetDual(DuiLib::TNotifyUI& /*msg*/) {
+bool CConfCtrlLogic::OnBtnSetDual(DuiLib::TNotifyUI& msg) {
     const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
-    if (shown.size() == 1) AskDual(shown.front());
+    if (shown.size() != 1) return true;
+    if (const std::optional<bool> on = AskedOf(msg.pSender, shown.front()))
+        AskDual(shown.front(), *on);
     return true;
 }
 
-bool CConfCtrlLogic::OnBtnSetQuiet(DuiLib::TNotifyUI& /*msg*/) {
-    const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
-    if (shown.empty()) {
-        m_services.ShowMessageBox(kTextChooseFirst);
-        return false;
-    }
-    SetQuietOrMute(shown, false);
-    return true;
-}
-
-bool CConfCtrlLogic::OnBtnSetMute(DuiLib::TNotifyUI& /*msg*/) {
+bool CConfCtrlLogic::OnBtnSetQuiet(DuiLib::TNotifyUI& msg) {
     const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
     if (shown.empty()) {
         m_services.ShowMessageBox(kTextChooseFirst);
         return false;
     }
-    SetQuietOrMute(shown, true);
+    if (const std::optional<bool> on = AskedOf(msg.pSender, TUrlMtInfo{}))
+        SetQuietOrMute(shown, false, *on);
+    return true;
+}
+
+bool CConfCtrlLogic::OnBtnSetMute(DuiLib::TNotifyUI& msg) {
+    const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
+    if (shown.empty()) {
+        m_services.ShowMessageBox(kTextChooseFirst);
+        return false;
+    }
+    if (const std::optional<bool> on = AskedOf(msg.pSender, TUrlMtInfo{}))
+        SetQuietOrMute(shown, true, *on);
     return true;
 }
 
@@ -382,10 +401,13 @@ bool CConfCtrlLogic::OnBtnItemSetCam(DuiLib::TNotifyUI& msg) {
     return true;
 }
 
+// The row's toggles and its 发言 act as the row showed at the press (AskMeaning, set in DrawRow).
 bool CConfCtrlLogic::OnBtnItemSetDual(DuiLib::TNotifyUI& msg) {
     TUrlMtInfo mt{};
     if (!RowMt(OwnRow(msg.pSender), mt) || !IsInConf()) return false;
-    AskDual(mt);
+    const std::optional<bool> on = AskedOf(msg.pSender, mt);
+    if (!on) return false;
+    AskDual(mt, *on);
     return true;
 }
 
@@ -393,11 +415,13 @@ bool CConfCtrlLogic::OnBtnItemSetSpeaker(DuiLib::TNotifyUI& msg) {
     DuiLib::CControlUI* row = OwnRow(msg.pSender);
     TUrlMtInfo mt{};
     if (!RowMt(row, mt) || !IsInConf()) return false;
+    const std::optional<bool> on = AskedOf(msg.pSender, mt);
+    if (!on) return false;
     TWQDovConfStatus status{};
     const TQemConfInfo conf = FetchConfInfo(status);
     DoRowCase(row, nmCaseListNoSel);
     m_nSelItem = -1;
-    SetChairOrSpeaker(conf, mt, false);
+    SetChairOrSpeaker(conf, mt, false, *on);
     return true;
 }
 
@@ -428,24 +452,26 @@ bool CConfCtrlLogic::OnBtnItemSelectPlay(DuiLib::TNotifyUI& msg) {
 bool CConfCtrlLogic::OnBtnItemSetQuiet(DuiLib::TNotifyUI& msg) {
     TUrlMtInfo mt{};
     if (!RowMt(OwnRow(msg.pSender), mt) || !IsInConf()) return false;
+    const std::optional<bool> on = AskedOf(msg.pSender, mt);
+    if (!on) return false;
     TWQDovConfStatus status{};
     const TQemConfInfo conf = FetchConfInfo(status);
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     // The server's member notice redraws the row; a lost request leaves the room as it is.
-    if (server != nullptr && m_bCtrlPower)
-        (void)server->MtsQuiet(MtAddress(conf, mt), mt.wSilence != 0 ? 0 : 1);
+    if (server != nullptr && m_bCtrlPower) (void)server->MtsQuiet(MtAddress(conf, mt), *on ? 1 : 0);
     return true;
 }
 
 bool CConfCtrlLogic::OnBtnItemSetMute(DuiLib::TNotifyUI& msg) {
     TUrlMtInfo mt{};
     if (!RowMt(OwnRow(msg.pSender), mt) || !IsInConf()) return false;
+    const std::optional<bool> on = AskedOf(msg.pSender, mt);
+    if (!on) return false;
     TWQDovConfStatus status{};
     const TQemConfInfo conf = FetchConfInfo(status);
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     // The server's member notice redraws the row; a lost request leaves the room as it is.
-    if (server != nullptr && m_bCtrlPower)
-        (void)server->MtsMute(MtAddress(conf, mt), mt.wMute != 0 ? 0 : 1);
+    if (server != nullptr && m_bCtrlPower) (void)server->MtsMute(MtAddress(conf, mt), *on ? 1 : 0);
     return true;
 }
 
@@ -519,7 +545,7 @@ bool CConfCtrlLogic::OnDualModeNotify(DuiLib::WPARAM wParam, DuiLib::LPARAM, boo
     CUrlConfCtrlIF* server = m_services.ServerConfCtrl();
     // The server's dual notice updates the page; a lost request changes nothing.
     if (server != nullptr && m_bCtrlPower)
-        (void)server->ConfDual(MtAddress(m_tConfInfo, target), target.wDual != 0 ? 0 : 1);
+        (void)server->ConfDual(MtAddress(m_tConfInfo, target), m_bDualOn ? 1 : 0);
     return true;
 }
 
@@ -528,8 +554,14 @@ void CConfCtrlLogic::UpdateCtrlButtons() {
     auto text = [pm](EmConfCtrlName control, const wchar_t* value) {
         AppFrame::SetControlText(value, pm, ConfCtrlName(control));
     };
+    auto meaning = [pm](EmConfCtrlName control, const std::wstring& value) {
+        if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, ConfCtrlName(control)))
+            c->SetPressMeaning(value);
+    };
     const std::vector<TUrlMtInfo> shown = ShownCheckedMt();
     const size_t count = shown.size();
+    // A role or dual press means something for one ticked room only.
+    for (EmConfCtrlName b : {nmBtnSetCtrl, nmBtnSetSpeaker, nmBtnSetDual}) meaning(b, L"");
     if (count == 0) {
         for (EmConfCtrlName b : {nmBtnSetCtrl, nmBtnSetSpeaker, nmBtnSetDual, nmBtnSetQuiet,
                                  nmBtnSetMute, nmBtnHungupDov, nmBtnSelectPlay})
@@ -547,9 +579,14 @@ void CConfCtrlLogic::UpdateCtrlButtons() {
         SetControlEnabled(b, true);
     if (bOne) {
         const TUrlMtInfo& mt = shown.front();
-        text(nmBtnSetCtrl, SameMtId(mt, ChairMt()) ? L"取消管理方" : L"指定管理方");
-        text(nmBtnSetSpeaker, SameMtId(mt, SpeakerMt()) ? L"取消发言" : L"指定发言");
+        const bool bChair = SameMtId(mt, ChairMt());
+        const bool bSpeaker = SameMtId(mt, SpeakerMt());
+        text(nmBtnSetCtrl, bChair ? L"取消管理方" : L"指定管理方");
+        text(nmBtnSetSpeaker, bSpeaker ? L"取消发言" : L"指定发言");
         text(nmBtnSetDual, mt.wDual != 0 ? L"取消投屏" : L"指定投屏");
+        meaning(nmBtnSetCtrl, AskMeaning(!bChair, mt));
+        meaning(nmBtnSetSpeaker, AskMeaning(!bSpeaker, mt));
+        meaning(nmBtnSetDual, AskMeaning(mt.wDual == 0, mt));
     }
     bool bAllQuiet = true;
     bool bAllMute = true;
@@ -560,6 +597,8 @@ void CConfCtrlLogic::UpdateCtrlButtons() {
     }
     text(nmBtnSetQuiet, bAllQuiet ? L"开启扬声器" : L"关闭扬声器");
     text(nmBtnSetMute, bAllMute ? L"开启麦克风" : L"关闭麦克风");
+    meaning(nmBtnSetQuiet, AskMeaning(!bAllQuiet, TUrlMtInfo{}));
+    meaning(nmBtnSetMute, AskMeaning(!bAllMute, TUrlMtInfo{}));
 }
 
 bool CConfCtrlLogic::OnFreshConfMtsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool&) {

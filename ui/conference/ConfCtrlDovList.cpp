@@ -183,6 +183,16 @@ void CConfCtrlLogic::DrawRow(DuiLib::CControlUI* row, const TUrlMtInfo& mt, int 
                              const TUrlMtInfo& speaker) {
     DuiLib::CPaintManagerUI* pm = GetPaintManager();
     AppFrame::SetControlText(RowName(mt), pm, ConfCtrlName(nmConfDovName), row);
+    // What a press on the row's role and toggle buttons asks, from what the row shows: the
+    // speaker mark, the quiet and mute marks, the dual stream's caption.
+    auto meaning = [&](EmConfCtrlName button, bool bOn) {
+        if (DuiLib::CControlUI* c = AppFrame::FindControl(pm, ConfCtrlName(button), row))
+            c->SetPressMeaning(AskMeaning(bOn, mt));
+    };
+    meaning(nmListBtnSetSpeaker, !SameMtId(mt, speaker));
+    meaning(nmListBtnSetQuiet, mt.wSilence == 0);
+    meaning(nmListBtnSetMute, mt.wMute == 0);
+    meaning(nmListBtnSetDual, mt.wDual == 0);
     if (mt.wType == kTypeGroupA || mt.wType == kTypeGroupB) {
         DoRowCase(row, nmCaseParentItem);
         DoRowCase(row, nmCaseListNoSel);

@@ -26,6 +26,7 @@
 #include <functional>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -596,9 +597,19 @@ private:
     void ShowFoundMts(const std::vector<TUrlMtInfo>& vecList);
     // The buttons under the list and in the rows: the requests of one kind for endpoints.
     TUrlConfMtId MtAddress(const TQemConfInfo& conf, const TUrlMtInfo& mt);
-    void SetChairOrSpeaker(const TQemConfInfo& conf, const TUrlMtInfo& mt, bool bChair);
-    void AskDual(const TUrlMtInfo& mt);
-    void SetQuietOrMute(const std::vector<TUrlMtInfo>& vecMts, bool bMute);
+    // What a press on a role or toggle button means (CControlUI::SetPressMeaning): the state it
+    // asks for the endpoint (speaker, chair, dual stream, mute, quiet: on or off), declared with
+    // the state its row (or the ticked row, for the buttons under the list) shows. A click acts
+    // on the state asked when the finger went down, never on the endpoint's state at the
+    // release; the kit cancels a press whose meaning changed meanwhile.
+    static std::wstring AskMeaning(bool bOn, const TUrlMtInfo& mt);
+    // The state the control asks for the endpoint; none when it names another one (or none).
+    static std::optional<bool> AskedOf(const DuiLib::CControlUI* control, const TUrlMtInfo& mt);
+    // Gives the endpoint the role (bOn) or takes the role away (an empty mt_id).
+    void SetChairOrSpeaker(const TQemConfInfo& conf, const TUrlMtInfo& mt, bool bChair, bool bOn);
+    void AskDual(const TUrlMtInfo& mt, bool bOn);
+    // Mutes (quiets) the online ones not muted yet (bOn), or opens them all.
+    void SetQuietOrMute(const std::vector<TUrlMtInfo>& vecMts, bool bMute, bool bOn);
     // This room in the server's endpoint list (by the login address); false when not found.
     bool FindLocalMt(TUrlMtInfo& out);
     // Posts the select-view of m_tSelView to start (no such view yet) or to end.
@@ -665,6 +676,7 @@ private:
     bool m_bRefreshPending = false;
     TUrlSelView m_tSelView{};
     TUrlMtInfo m_tDualTarget{};
+    bool m_bDualOn = false;  // what the dual press asked of m_tDualTarget
     WQConfSwInfo m_tConfSwInfo{};
     std::vector<uint32_t> m_vecTabs;
     // The rows' sort keys (pinyin initials of the aliases), in row order.

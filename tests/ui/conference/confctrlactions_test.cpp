@@ -44,6 +44,17 @@ protected:
         return out;
     }
     std::vector<std::wstring> Logged() { return m_log; }
+    // A finger on the middle of a control of the panel: its screen point, and a message there.
+    win32::POINT ScreenMiddle(DuiLib::CControlUI* control) {
+        const win32::RECT rc = control->GetPos();
+        win32::POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        win32::ClientToScreen(m_bench.Window(kPanel)->GetHWND(), &pt);
+        return pt;
+    }
+    void Finger(win32::UINT message, win32::POINT pt) {
+        win32::InjectMouse(message, pt);
+        m_bench.Pump();
+    }
     // In a conference whose room 900 is this room ("Own").
     void InOwnRoom() {
         TDovInfo room{};
@@ -303,7 +314,6 @@ TEST_F(ConfCtrlActionsTest, AHeldToggleWhoseCaptionTurnedSendsNothing) {
         {"mute, nothing changes", L"ListBtnSetMute", "MtsMute", false, {{"3", 1u}}},
     };
     GiveRights();
-    const win32::HWND hwnd = m_bench.Window(kPanel)->GetHWND();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<TUrlMtInfo> mts;
@@ -320,13 +330,10 @@ TEST_F(ConfCtrlActionsTest, AHeldToggleWhoseCaptionTurnedSendsNothing) {
         DuiLib::CControlUI* button = InRow(2, c.button);
         ASSERT_NE(button, nullptr);
         const std::wstring caption = button->GetText();
-        const win32::RECT rc = button->GetPos();
-        win32::POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-        win32::ClientToScreen(hwnd, &pt);
+        const win32::POINT pt = ScreenMiddle(button);
         Fakes().serverConf.ClearCalls();
 
-        win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
-        m_bench.Pump();
+        Finger(win32::WM_LBUTTONDOWN, pt);
         if (c.bTurns) {
             (std::string(c.op) == "MtsMute" ? mts[2].wMute : mts[2].wSilence) = 1;
             SetMts(mts);
@@ -334,9 +341,97 @@ TEST_F(ConfCtrlActionsTest, AHeldToggleWhoseCaptionTurnedSendsNothing) {
         Refresh();
         ASSERT_EQ(RowName(2), L"Room 03");
         EXPECT_EQ(InRow(2, c.button)->GetText() != caption, c.bTurns);
-        win32::InjectMouse(win32::WM_LBUTTONUP, pt);
-        m_bench.Pump();
+        Finger(win32::WM_LBUTTONUP, pt);
         EXPECT_EQ(States(c.op), c.sent);
+    }
+}
+
+// A finger holds 发言 in Room 03's row (or 指定发言, 指定管理方 under the list, Room 03 ticked)
+// while the role moves by another hand (another console, the server). The press means what the
+// row showed when the finger went down: the release acts so while the row still shows it, and
+// does nothing once it shows otherwise; never the opposite act (mt_id "": the role taken away
+// from the room the finger meant to give it to, or given to the room it meant to take it from).
+TEST_F(ConfCtrlActionsTest, AHeldRoleButtonActsAsItsRowShowedOrNotAtAll) {
+    struct Case {
+        const char* what;
+        const wchar_t* button;
+        bool bInRow;         // else under the list, Room 03 ticked
+        bool bChair;         // else the speaker
+        const char* before;  // the role's holder at the press
+        const char* after;   // ... when the finger lifts
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"发言, Room 03 becomes the speaker", L"ListBtnSetSpeaker", true, false, "1", "3", {}},
+        {"发言 of the speaker, the speaker moves on",
+         L"ListBtnSetSpeaker",
+         true,
+         false,
+         "3",
+         "1",
+         {}},
+        {"发言, the speaker moves between others",
+         L"ListBtnSetSpeaker",
+         true,
+         false,
+         "1",
+         "2",
+         {"3"}},
+        {"发言 of the speaker, held", L"ListBtnSetSpeaker", true, false, "3", "3", {""}},
+        {"指定发言, Room 03 becomes the speaker", L"BtnSetSpeaker", false, false, "1", "3", {}},
+        {"取消发言, the speaker moves on", L"BtnSetSpeaker", false, false, "3", "1", {}},
+        {"指定管理方, Room 03 takes the chair", L"BtnSetCtrl", false, true, "900", "3", {}},
+        {"指定管理方, held", L"BtnSetCtrl", false, true, "900", "900", {"3"}},
+    };
+    std::vector<TUrlMtInfo> mts;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string id = std::to_string(i);
+        const std::string alias = "Room 0" + id;
+        mts.push_back(Mt({id.c_str(), alias.c_str()}));
+    }
+    const TUrlMtInfo own = Mt({"900", "Room 90", 1, kLoginIpText});  // this room, sorted last
+    mts.push_back(own);
+    SetMts(mts);
+    auto holder = [&](const std::string& id) {
+        return id == "900" ? own : mts[std::stoul(id) - 1];
+    };
+    auto sent = [&](bool bChair) {
+        std::vector<std::string> ids;
+        for (const pagebench::TFakeCall& c :
+             Fakes().serverConf.CallsOf(bChair ? "SetConfChairMan" : "SetConfSpeaker"))
+            ids.emplace_back(c.Arg<TUrlConfMtId>(0).achMtId);
+        return ids;
+    };
+    auto giveRole = [&](bool bChair, const char* id) {
+        if (bChair) {
+            ChairIs(holder(id));
+        } else {
+            SetSpeaker(holder(id));
+            m_bench.Post(UI_FRESH_CONF_SPOKESMAN_NTY, 1, 0);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GiveRights();
+        giveRole(c.bChair, c.before);
+        Refresh();
+        List()->SetScrollPos(win32::SIZE{0, 0});
+        m_bench.Pump();
+        ASSERT_EQ(RowName(2), L"Room 03");
+        if (!c.bInRow) CheckRow(2);
+        DuiLib::CControlUI* button = c.bInRow ? InRow(2, c.button) : m_bench.Find(kPanel, c.button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsVisible() && button->IsEnabled());
+        const win32::POINT pt = ScreenMiddle(button);
+        Fakes().serverConf.ClearCalls();
+
+        Finger(win32::WM_LBUTTONDOWN, pt);
+        giveRole(c.bChair, c.after);
+        Refresh();
+        ASSERT_EQ(RowName(2), L"Room 03");
+        Finger(win32::WM_LBUTTONUP, pt);
+        EXPECT_EQ(sent(c.bChair), c.sent);
+        if (!c.bInRow) CheckRow(2, false);
     }
 }
 

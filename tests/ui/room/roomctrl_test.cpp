@@ -23,6 +23,9 @@
 #include "tests/ui/pagebench/PageBench.h"
 #include "ui/room/PanCamLogic.h"
 #include "ui/room/RoomCtrlLogic.h"
+#include "uiframe/AppWindow.h"
+#include "win32/input.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -196,6 +199,49 @@ TEST_F(RoomCtrlBench, AVolumeNoticeMovesTheSliderWithoutAnEcho) {
         EXPECT_EQ(Text(nmRcLbMicVol), std::to_wstring(c.nPercent) + L"%");
     }
     EXPECT_EQ(Conf().Count("SetOutputVolume") + Conf().Count("SetInputVolume"), 0u);
+}
+
+// A finger on the microphone's (or the speaker's) slider while the main menu names another tab:
+// the slider's page slides away under it. The press is dropped: no volume is sent and the muted
+// (or quiet) room stays so; the slider keeps the terminal's value.
+TEST_F(RoomCtrlBench, AFingerOnAVolumeWhoseTabLeavesSendsNothing) {
+    struct {
+        EmRoomCtrlName emTab, emSlider;
+        win32::WPARAM wOtherTab;  // UI_SET_TAB_SHOW's tab
+    } const cases[] = {{nmRcMic, nmRcSldMic, 1}, {nmRcSpeaker, nmRcSldSpeaker, 2}};
+    const win32::HWND hwnd = m_bench.Window(kWndRoomControlDlg)->GetHWND();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(RcName(c.emSlider));
+        ShowTab(c.emTab);
+        Conf().Set("GetOutputVolume", uint8_t{15});
+        Conf().Set("GetInputVolume", uint8_t{15});
+        Conf().Set("IsQuiet", uint32_t{1});
+        Conf().Set("IsMute", uint32_t{1});
+        m_bench.Post(UI_SPEAKER_VOL_NTY);
+        m_bench.Post(UI_MIC_VOL_NTY);
+        DuiLib::CSliderUI* slider = Slider(c.emSlider);
+        ASSERT_TRUE(slider->IsVisible());
+        ASSERT_EQ(slider->GetValue(), 48);
+        const win32::RECT thumb = slider->GetThumbRect();
+        win32::POINT pt{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+        win32::ClientToScreen(hwnd, &pt);
+        Conf().ClearCalls();
+
+        win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
+        m_bench.Pump();
+        pt.x += 100;
+        win32::InjectMouse(win32::WM_MOUSEMOVE, pt);
+        m_bench.Pump();
+        ASSERT_GT(slider->GetValue(), 48);
+        m_bench.Post(UI_SET_TAB_SHOW, c.wOtherTab, 0);
+        m_bench.Advance(1000);
+        ASSERT_FALSE(slider->IsVisible());
+        win32::InjectMouse(win32::WM_LBUTTONUP, pt);
+        m_bench.Pump();
+        for (const char* op : {"SetOutputVolume", "SetInputVolume", "SetQuiet", "SetMute"})
+            EXPECT_EQ(Conf().Count(op), 0u) << op;
+        EXPECT_EQ(slider->GetValue(), 48);
+    }
 }
 
 TEST_F(RoomCtrlBench, QuietAndMuteBoxesSendAndFollowTheTerminalSilently) {

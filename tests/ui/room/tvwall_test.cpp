@@ -31,6 +31,8 @@
 #include "ui/conference/ConfCtrlLogic.h"
 #include "ui/room/TvWallLogic.h"
 #include "uiframe/AppFrame.h"
+#include "uiframe/AppWindow.h"
+#include "win32/input.h"
 #include "win32/window.h"
 
 namespace {
@@ -930,6 +932,42 @@ TEST_F(TvWallBench, AnotherPagesConfirmIsNotThePickers) {
         ->Add(other);
     Send(other, L"click");
     EXPECT_TRUE(m_bench.Boxes().empty());
+}
+
+// A finger on the volume slider as the conference ends: the panel closes under it (the panel
+// posts UI_HIDE_CHILD_WINDOW_NTY). The press is dropped: the wall's volume is not sent (not 0,
+// not the value under the finger), and the slider keeps the value the wall has.
+TEST_F(TvWallBench, AFingerOnTheVolumeAsThePanelClosesSendsNoVolume) {
+    std::vector<TChan> chans(2);
+    chans[1].vol = 15;
+    SendPlan(2, 2, 1, chans);
+    ClickIn(1, nmTwBtnSetVoice);
+    ASSERT_TRUE(Shown(nmTwPageVolCtrl));
+    m_bench.Pump();
+    DuiLib::CControlUI* c = m_bench.Find(kWndConfCtrlDlg, TwName(nmTwSldTvWallVol));
+    auto* slider = static_cast<DuiLib::CSliderUI*>(c->GetInterface(L"Slider"));
+    ASSERT_EQ(slider->GetValue(), 48);
+    const win32::HWND hwnd = m_bench.Window(kWndConfCtrlDlg)->GetHWND();
+    const win32::RECT thumb = slider->GetThumbRect();
+    win32::POINT pt{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+    win32::ClientToScreen(hwnd, &pt);
+    Fakes().qem.ClearCalls();
+
+    win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
+    m_bench.Pump();
+    pt.x += 60;  // the thumb follows the finger
+    win32::InjectMouse(win32::WM_MOUSEMOVE, pt);
+    m_bench.Pump();
+    ASSERT_GT(slider->GetValue(), 48);
+    m_bench.Post(UI_HIDE_CHILD_WINDOW_NTY, 0, 0);
+    ASSERT_FALSE(Shown(nmTwPageVolCtrl));
+    pt.x += 20;
+    win32::InjectMouse(win32::WM_MOUSEMOVE, pt);
+    m_bench.Pump();
+    win32::InjectMouse(win32::WM_LBUTTONUP, pt);
+    m_bench.Pump();
+    EXPECT_EQ(Fakes().qem.Count("SetPvkVolume"), 0u);
+    EXPECT_EQ(slider->GetValue(), 48);
 }
 
 }  // namespace
