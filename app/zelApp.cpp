@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "app/CommonInterface.h"
 #include "app/CurlInterface.h"
@@ -25,6 +26,7 @@
 #include "uiframe/AppWindow.h"
 #include "win32/codepage.h"
 #include "win32/display.h"
+#include "win32/files.h"
 #include "win32/instance.h"
 #include "win32/paths.h"
 #include "win32/window.h"
@@ -79,12 +81,18 @@ void WriteSnapshot() {
     AppFrame::IWindowManager* wm = AppFrame::IWindowManager::GetInstance();
     AppFrame::CAppWindow* window = wm != nullptr ? wm->GetWindow(kWndZel) : nullptr;
     if (window == nullptr) return;
-    // Written under a temporary name first, so that a reader never sees half a file.
-    std::string temp = g_helper.snapshotPath + ".part";
-    bool ok = window->GetPaintManager().SaveSnapshot(temp) &&
-              std::rename(temp.c_str(), g_helper.snapshotPath.c_str()) == 0;
-    std::fprintf(stderr, ok ? "zel: snapshot written to %s\n" : "zel: snapshot to %s failed\n",
-                 g_helper.snapshotPath.c_str());
+    // Written whole, so that a reader never sees half a file, and only ever in place of a
+    // regular file: a device, a folder or a link at the path is refused and left as it was.
+    const char* path = g_helper.snapshotPath.c_str();
+    win32::FileReplacement file(g_helper.snapshotPath, 0666, win32::FileModeRule::kLessUmask);
+    if (window->GetPaintManager().SaveSnapshot(file)) {
+        std::fprintf(stderr, "zel: snapshot written to %s\n", path);
+    } else if (file.Error() != 0) {
+        std::fprintf(stderr, "zel: snapshot to %s failed: %s\n", path,
+                     std::generic_category().message(file.Error()).c_str());
+    } else {
+        std::fprintf(stderr, "zel: snapshot to %s failed\n", path);
+    }
     if (g_helper.quitAfterSnapshot) win32::PostQuitMessage(0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "duilib/ContainerUI.h"
@@ -12,6 +13,7 @@
 #include "duilib/DueUntilSeen.h"
 #include "duilib/FingerScroll.h"
 #include "duilib/PaintManagerUI.h"
+#include "win32/files.h"
 #include "win32/input.h"
 #include "win32/region.h"
 #include "win32/window.h"
@@ -656,13 +658,35 @@ void CPaintManagerUI::MessageLoop() {
 
 // --- snapshots -------------------------------------------------------------------
 
-bool CPaintManagerUI::SaveSnapshot(const std::string& path) {
+namespace {
+// A picture is written like any file of the console: whole, and only ever in place of a
+// regular file (a device, a folder or a link at the path is refused).
+bool WritePng(cairo_surface_t* surface, win32::FileReplacement& file) {
+    auto put = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<win32::FileReplacement*>(closure);
+        const std::string_view bytes(reinterpret_cast<const char*>(data), length);
+        return out->Write(bytes) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    };
+    return cairo_surface_write_to_png_stream(surface, put, &file) == CAIRO_STATUS_SUCCESS &&
+           file.Commit();
+}
+
+// A picture's mode: as any program's new file, less the umask.
+constexpr uint32_t kPictureMode = 0666;
+}  // namespace
+
+bool CPaintManagerUI::SaveSnapshot(win32::FileReplacement& file) {
     RECT rc = ClientRect();
-    if (RectEmpty(rc)) return false;
+    if (!file.IsOpen() || RectEmpty(rc)) return false;
     EnsureSurface(rc.right, rc.bottom);
     Paint();
     cairo_surface_flush(m_pSurface);
-    return cairo_surface_write_to_png(m_pSurface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return WritePng(m_pSurface, file);
+}
+
+bool CPaintManagerUI::SaveSnapshot(const std::string& path) {
+    win32::FileReplacement file(path, kPictureMode, win32::FileModeRule::kLessUmask);
+    return SaveSnapshot(file);
 }
 
 namespace {
@@ -764,7 +788,8 @@ bool CPaintManagerUI::SaveScreenSnapshot(const std::string& path) {
     std::reverse(topLevel.begin(), topLevel.end());
     ComposeWindows(cr, topLevel);
     cairo_destroy(cr);
-    bool ok = cairo_surface_write_to_png(screen, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    win32::FileReplacement file(path, kPictureMode, win32::FileModeRule::kLessUmask);
+    bool ok = file.IsOpen() && WritePng(screen, file);
     cairo_surface_destroy(screen);
     return ok;
 }

@@ -52,7 +52,8 @@ struct _cairo_surface;
 
 namespace win32 {
 struct MSG;
-}
+class FileReplacement;
+}  // namespace win32
 
 namespace DuiLib {
 
@@ -160,12 +161,16 @@ public:
     _cairo_surface* GetBackingSurface() const { return m_pSurface; }
     // Lays out and paints what is pending into the backing surface.
     void PaintPending();
-    // Writes the backing surface (laid out and painted first when needed) to a PNG file.
+    // Writes the backing surface (laid out and painted first when needed) as a PNG file in
+    // place of path, whole and only over a regular file (win32::FileReplacement); the second
+    // form writes into the file given and commits it, whose Error then tells why it failed.
     [[nodiscard]] bool SaveSnapshot(const std::string& path);
+    [[nodiscard]] bool SaveSnapshot(win32::FileReplacement& file);
     // Draws top-level windows (bottom of the z-order first) with their child windows at
     // their screen places.
     static void ComposeWindows(HDC hDC, const std::vector<HWND>& windows);
-    // Writes the whole screen: every visible window's surface at its place, in z-order.
+    // Writes the whole screen: every visible window's surface at its place, in z-order (a file
+    // as SaveSnapshot writes it).
     [[nodiscard]] static bool SaveScreenSnapshot(const std::string& path);
 
     // Window attributes of the layout's Window element.

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <string_view>
+
+#include "win32/files.h"
 
 namespace {
 
@@ -500,21 +501,12 @@ bool CTinyXMLWrapper::Print(std::string& text, uint32_t capacity) const {
 
 bool CTinyXMLWrapper::SaveFile(const char* fileName) const {
     if (fileName == nullptr || *fileName == '\0') return false;
-    namespace fs = std::filesystem;
-    const fs::path path(fileName);
-    std::error_code ec;
-    constexpr auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
-    // Restrict the file before anything is written into it: an existing file is narrowed
-    // first, a new one is created empty and narrowed, then filled.
-    if (fs::exists(path, ec)) {
-        fs::permissions(path, ownerOnly, ec);
-        if (ec) return false;
-    }
-    FILE* file = std::fopen(fileName, "w");
-    if (file == nullptr) return false;
-    fs::permissions(path, ownerOnly, ec);
-    const bool narrowed = !ec;
-    const bool written = narrowed && TiXmlDocument::SaveFile(file);
-    const bool closed = std::fclose(file) == 0;
-    return narrowed && written && closed;
+    TiXmlPrinter printer;
+    printer.SetIndent("    ");
+    printer.SetLineBreak("\n");
+    Accept(&printer);
+    // Made for the owner's eyes before a byte is in it, put in place whole, and only ever in
+    // place of a regular file: never through a link, never into a device.
+    const std::string_view text(printer.CStr(), printer.Size());
+    return win32::ReplaceFileContent(fileName, text, 0600) != FALSE;
 }

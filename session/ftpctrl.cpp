@@ -8,13 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "platform/curlglobal.h"
 #include "session/ftplisting.h"
 #include "win32/codepage.h"
 #include "win32/crash.h"
+#include "win32/files.h"
 #include "win32/paths.h"
 #include "win32/thread.h"
 #include "win32/window.h"
@@ -165,8 +165,8 @@ struct CFtpCtrl::TRequest {
     static size_t WriteFile(char* data, size_t size, size_t n, void* p) {
         auto* req = static_cast<TRequest*>(p);
         size_t bytes = size * n;
-        if (std::fwrite(data, 1, bytes, req->pFile) != bytes) {
-            req->nFileErrno = errno != 0 ? errno : EIO;
+        if (!req->pOut->Write(std::string_view(data, bytes))) {
+            req->nFileErrno = req->pOut->Error();
             return 0;
         }
         return bytes;
@@ -206,8 +206,10 @@ struct CFtpCtrl::TRequest {
     // Phase-2 reports.
     uint64_t qwLastPosted = 0;
     std::chrono::steady_clock::time_point tLastPost{};
-    // The local file and the errno of its first failed read or write.
+    // The local file (read by an upload, written by a download) and the errno of its first
+    // failed read or write.
     std::FILE* pFile = nullptr;
+    win32::FileReplacement* pOut = nullptr;
     int nFileErrno = 0;
     // A listing, cut at kMaxListing (bListingCut).
     std::string strListing;
@@ -557,29 +559,20 @@ uint32_t CFtpCtrl::RunTransfer(TRequest& req) {
 uint32_t CFtpCtrl::GetFile() {
     std::string remote;
     if (!ToServerText(m_strRemotePath, remote)) return CurlCode(CURLE_URL_MALFORMAT);
-    // The download goes beside the target and replaces it only when it is whole.
-    std::filesystem::path target(win32::NativePath(m_strLocalPath));
-    std::random_device rd;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>(rd()));
-    std::filesystem::path temp = target;
-    temp += suffix;
-    std::FILE* f = std::fopen(temp.c_str(), "wbx");
-    if (f == nullptr) return ErrnoCode(errno);
+    // The download goes beside the target and replaces it only when it is whole; a folder, a
+    // device or a link at the target is refused before anything is fetched.
+    win32::FileReplacement out(win32::NativePath(m_strLocalPath), 0666,
+                               win32::FileModeRule::kLessUmask);
+    if (!out.IsOpen()) return ErrnoCode(out.Error());
 
     TRequest req(this);
-    SetUpTransfer(req, f, remote);
+    SetUpTransfer(req, nullptr, remote);
+    req.pOut = &out;
     curl_easy_setopt(m_hConnect, CURLOPT_WRITEFUNCTION, &TRequest::WriteFile);
     curl_easy_setopt(m_hConnect, CURLOPT_WRITEDATA, &req);
     uint32_t code = RunTransfer(req);
-    if (std::fclose(f) != 0 && code == 0) code = ErrnoCode(errno);
-    std::error_code ec;
-    if (code == 0) {
-        std::filesystem::rename(temp, target, ec);
-        if (ec) code = ErrnoCode(ec.value());
-    }
-    if (code != 0) std::filesystem::remove(temp, ec);
-    return code;
+    if (code == 0 && !out.Commit()) code = ErrnoCode(out.Error());
+    return code;  // a failed download's file goes with out
 }
 
 uint32_t CFtpCtrl::PutFile() {

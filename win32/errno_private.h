@@ -18,6 +18,7 @@ inline DWORD ErrorFromErrno(int e) {
         case EACCES:
         case EPERM:
         case EROFS:
+        case EISDIR:  // a folder opened as a file
             return ERROR_ACCESS_DENIED;
         case EEXIST:
             return ERROR_ALREADY_EXISTS;

@@ -1,5 +1,6 @@
 // The console program itself: started headless from the build folder, as a user would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "app/zelApp.h"
 #include "tests/common/child_process.h"
+#include "tests/common/not_a_file.h"
 
 #ifdef ZEL_BINARY_DIR
 
@@ -65,6 +67,11 @@ protected:
 
 TEST_F(ConsoleProgram, StartsHeadlessAndShowsTheStartWindow) {
     fs::path shot = dir / "zel.png";
+    // An older picture is replaced; a link planted at a name a writer might take beside it is
+    // neither followed nor removed.
+    std::ofstream(shot, std::ios::binary) << "old";
+    std::ofstream(dir / "victim", std::ios::binary) << "kept";
+    fs::create_symlink(dir / "victim", dir / "zel.png.part");
     ConsoleProcess console(program, {"--snapshot", shot.string(), "--quit-after-snapshot"}, dir);
     ASSERT_TRUE(console.Started());
     EXPECT_EQ(console.WaitForExit(), 0) << console.Output();
@@ -80,7 +87,41 @@ TEST_F(ConsoleProgram, StartsHeadlessAndShowsTheStartWindow) {
     // The start window is the whole design screen.
     EXPECT_EQ(BigEndian(&png[16]), 1920u);
     EXPECT_EQ(BigEndian(&png[20]), 1200u);
+    EXPECT_EQ(testcommon::ContentOf((dir / "victim").string()), "kept");
+    EXPECT_EQ(fs::read_symlink(dir / "zel.png.part"), dir / "victim");
+    // The picture's mode is any new file's: 0666 less the umask.
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(fs::status(shot).permissions(), static_cast<fs::perms>(0666 & ~mask));
 }
+
+// A picture is only ever put in place of a regular file: at a device, a link (to a file or to
+// nothing) or a folder the console says why it wrote none and leaves the thing as it was,
+// with nothing beside it.
+class SnapshotRefused : public ConsoleProgram,
+                        public ::testing::WithParamInterface<testcommon::NotAFile> {};
+
+TEST_P(SnapshotRefused, AnythingButARegularFileAtThePath) {
+    const fs::path shots = dir / "shots";
+    fs::create_directory(shots);
+    const std::string path = (shots / "zel.png").string();
+    const std::string why = testcommon::MakeNotAFile(GetParam(), path);
+    if (!why.empty()) GTEST_SKIP() << "cannot be made here: " << why;
+
+    ConsoleProcess console(program, {"--snapshot", path, "--quit-after-snapshot"}, dir);
+    ASSERT_TRUE(console.Started());
+    EXPECT_EQ(console.WaitForExit(), 0) << console.Output();
+    const char* reason =
+        GetParam() == testcommon::NotAFile::kFolder ? "Is a directory" : "Operation not permitted";
+    EXPECT_NE(console.Output().find("zel: snapshot to " + path + " failed: " + reason + "\n"),
+              std::string::npos)
+        << console.Output();
+    EXPECT_TRUE(testcommon::NotAFileIntact(GetParam(), path));
+    EXPECT_EQ(testcommon::NamesIn(shots.string()), testcommon::NamesOfNotAFile(GetParam(), path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SnapshotRefused, ::testing::ValuesIn(testcommon::kNotAFiles),
+                         testcommon::NotAFileCaseName);
 
 // Ended by its message loop (here the quit after the picture; a window system's close or
 // SIGTERM likewise), the console stops the platform's applications before the process's end

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/common/child_process.h"
+#include "tests/common/not_a_file.h"
 #include "tests/protocol/worked_example.h"
 
 namespace {
@@ -309,6 +310,14 @@ TEST(TinyXMLWrapper, SaveFileWritesTheDocumentForItsOwnerOnly) {
     EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(doc.SaveFile((dir / "missing" / "x.xml").c_str()));
+
+    // A link at the name is refused: what it points at keeps its content and its mode.
+    const std::string link = (dir / "2.xml").string();
+    ASSERT_EQ(testcommon::MakeNotAFile(testcommon::NotAFile::kLinkToFile, link), "");
+    fs::permissions(testcommon::NotAFileTarget(link), fs::perms::all);
+    EXPECT_FALSE(doc.SaveFile(link.c_str()));
+    EXPECT_TRUE(testcommon::NotAFileIntact(testcommon::NotAFile::kLinkToFile, link));
+    EXPECT_EQ(fs::status(testcommon::NotAFileTarget(link)).permissions(), fs::perms::all);
     fs::remove_all(dir);
 }
 

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
+#include "tests/common/not_a_file.h"
 #include "tests/common/peer_process.h"
 #include "tests/session/ftp_test_util.h"
 #include "tests/common/sched_clock.h"
@@ -363,6 +365,36 @@ INSTANTIATE_TEST_SUITE_P(
                         12000 + 18,
                         L"partial"}),
     [](const ::testing::TestParamInfo<DownloadFailure>& info) { return info.param.name; });
+
+// A device, a link (to a file or to nothing) or a folder at the local path: the download is
+// refused with the local file's errno before anything is fetched; the thing stays as it was,
+// nothing is left beside it and the remote file is kept despite the delete flag.
+class DownloadRefusedTest : public FtpCtrlTest,
+                            public ::testing::WithParamInterface<testcommon::NotAFile> {};
+
+TEST_P(DownloadRefusedTest, AnythingButARegularFileAtTheLocalPath) {
+    const std::string path = LocalPath("a.jpg").string();
+    const std::string why = testcommon::MakeNotAFile(GetParam(), path);
+    if (!why.empty()) GTEST_SKIP() << "cannot be made here: " << why;
+    static int host = 45;
+    Serve(host++);
+    m_server.Put("snap/a.jpg", "picture");
+
+    ASSERT_TRUE(m_ftp->Download(L"/snap/a.jpg", Local("a.jpg").c_str(), 2, nullptr, TRUE));
+    const uint32_t code = WaitDone();
+    m_ftp->Close();
+    const bool folder = GetParam() == testcommon::NotAFile::kFolder;
+    EXPECT_EQ(code, static_cast<uint32_t>(folder ? EISDIR : EPERM));
+    std::wstring text;
+    ASSERT_TRUE(m_ftp->GetFtpErrorText(code, text));
+    EXPECT_EQ(text, folder ? L"Is a directory" : L"Operation not permitted");
+    EXPECT_TRUE(testcommon::NotAFileIntact(GetParam(), path));
+    EXPECT_EQ(testcommon::NamesIn(m_local.path()), testcommon::NamesOfNotAFile(GetParam(), path));
+    EXPECT_EQ(m_server.Get("snap/a.jpg"), "picture");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadRefusedTest, ::testing::ValuesIn(testcommon::kNotAFiles),
+                         testcommon::NotAFileCaseName);
 
 TEST_F(FtpCtrlTest, DeleteFlagRemovesTheRemoteFileAfterPhase3) {
     Serve(50);

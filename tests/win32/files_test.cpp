@@ -1,13 +1,17 @@
 #include "win32/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "test_util.h"
+#include "tests/common/not_a_file.h"
+#include "win32/files_private.h"
 
 using namespace win32;
 using win32_test::TempDir;
@@ -51,19 +55,97 @@ TEST(Files, ReplaceFileContentWritesTheBytesWithTheGivenMode) {
     EXPECT_EQ(mode, 0640u);
     EXPECT_EQ(Entries(dir.path()), 1u);
     EXPECT_FALSE(GetFileMode(dir.path() + "/none", &mode));
+
+    // A file made as programs make theirs: the umask takes its bits away.
+    const mode_t saved = umask(027);
+    const BOOL made =
+        ReplaceFileContent(dir.path() + "/shot.png", bytes, 0666, FileModeRule::kLessUmask);
+    umask(saved);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(GetFileMode(dir.path() + "/shot.png", &mode));
+    EXPECT_EQ(mode, 0640u);
 }
 
-// A link at the path is replaced by the file; what it pointed at is not written through it.
-TEST(Files, ReplaceFileContentNeverWritesThroughALink) {
+// Only a regular file is replaced: a device, a link (to a file or to nothing) or a folder at
+// the path refuses the write, stays as it was and gets nothing beside it.
+class FilesRefuse : public ::testing::TestWithParam<testcommon::NotAFile> {};
+
+TEST_P(FilesRefuse, AnythingButARegularFileAtThePath) {
     TempDir dir;
-    const std::string target = dir.path() + "/elsewhere.ini";
-    const std::string link = dir.path() + "/sys.ini";
-    Put(target, "untouched");
-    fs::create_symlink(target, link);
-    ASSERT_TRUE(ReplaceFileContent(link, "[new]\r\n", 0600));
-    EXPECT_FALSE(fs::is_symlink(link));
-    EXPECT_EQ(Content(link), "[new]\r\n");
-    EXPECT_EQ(Content(target), "untouched");
+    const std::string path = dir.path() + "/sys.ini";
+    const std::string why = testcommon::MakeNotAFile(GetParam(), path);
+    if (!why.empty()) GTEST_SKIP() << "cannot be made here: " << why;
+
+    EXPECT_FALSE(ReplaceFileContent(path, "[new]\r\n", 0600));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    FileReplacement file(path, 0666, FileModeRule::kLessUmask);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Error(), GetParam() == testcommon::NotAFile::kFolder ? EISDIR : EPERM);
+    EXPECT_FALSE(file.Write("x"));
+    EXPECT_FALSE(file.Commit());
+
+    EXPECT_TRUE(testcommon::NotAFileIntact(GetParam(), path));
+    EXPECT_EQ(testcommon::NamesIn(dir.path()), testcommon::NamesOfNotAFile(GetParam(), path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FilesRefuse, ::testing::ValuesIn(testcommon::kNotAFiles),
+                         testcommon::NotAFileCaseName);
+
+// The fresh file is made under a name of its own: whatever already stands at a name it draws
+// (a link, a link to nothing, another file) is neither followed nor overwritten, and the next
+// name is taken.
+uint32_t CountingDraw() {
+    static uint32_t next = 0;
+    return ++next;
+}
+
+TEST(Files, AFreshNameThatIsTakenIsNeitherFollowedNorOverwritten) {
+    TempDir dir;
+    const std::string path = dir.path() + "/title.bmp";
+    const std::string victim = dir.path() + "/victim";
+    Put(victim, "kept");
+    detail::SetFreshNameDraw(&CountingDraw);
+    const uint32_t first = CountingDraw() + 1;
+    const std::string linked = detail::FreshFileName(path, first);
+    const std::string dangling = detail::FreshFileName(path, first + 1);
+    const std::string taken = detail::FreshFileName(path, first + 2);
+    fs::create_symlink(victim, linked);
+    fs::create_symlink(dir.path() + "/nothing", dangling);
+    Put(taken, "another's");
+
+    const bool written = ReplaceFileContent(path, "BM new", 0644);
+    detail::SetFreshNameDraw(nullptr);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(Content(path), "BM new");
+    EXPECT_EQ(Content(victim), "kept");
+    EXPECT_EQ(fs::read_symlink(linked), victim);
+    EXPECT_EQ(fs::read_symlink(dangling), dir.path() + "/nothing");
+    EXPECT_FALSE(fs::exists(dir.path() + "/nothing"));
+    EXPECT_EQ(Content(taken), "another's");
+    EXPECT_EQ(Entries(dir.path()), 5u);
+}
+
+// A write that fails or is given up leaves nothing beside the path: not when the writer is
+// dropped, not when something other than a regular file came to the path meanwhile.
+TEST(Files, AFailedOrAbandonedReplacementLeavesNothingBehind) {
+    TempDir dir;
+    const std::string path = dir.path() + "/big.bin";
+    {
+        FileReplacement file(path, 0600);
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_TRUE(file.Write("half"));
+        EXPECT_EQ(Entries(dir.path()), 1u);
+    }
+    EXPECT_EQ(Entries(dir.path()), 0u);
+
+    FileReplacement file(path, 0600);
+    ASSERT_TRUE(file.Write("whole"));
+    fs::create_directory(path);
+    Put(path + "/inside.txt", "kept");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Error(), EISDIR);
+    EXPECT_EQ(Content(path + "/inside.txt"), "kept");
+    EXPECT_EQ(Entries(dir.path()), 1u);
 }
 
 // A replacement that cannot be made leaves the old file as it was and nothing beside it.

@@ -10,8 +10,8 @@
 //
 // Files: uncompressed 24-bit BMP, rows bottom-up, each padded to 4 bytes; the image size
 // field holds row length × height. A file is written beside its target under a fresh name
-// and renamed over it, so an existing file (or a link in its place) is replaced and never
-// written through. UI thread; synchronous.
+// and renamed over it, so an existing file is replaced whole; a link, a device or a folder in
+// its place is refused and left as it is, never written through. UI thread; synchronous.
 #pragma once
 
 #include <cstdint>

@@ -310,7 +310,7 @@ TEST_F(TitleBitmapTest, BannerOutlineIsAHairline) {
     EXPECT_GT(wide, hair * 2);
 }
 
-TEST_F(TitleBitmapTest, ReplacesAFileAndALinkWithoutWritingThroughIt) {
+TEST_F(TitleBitmapTest, ReplacesAFileButNeverALinkOrWhatItPointsAt) {
     TTitleImage small{1, 1, {0xFFFF0000u}};
     TTitleImage big{8, 2, std::vector<uint32_t>(16, 0xFF00FF00u)};
     ASSERT_EQ(SaveBitmapFile(big, WPath("r.bmp")), 1);
@@ -319,10 +319,10 @@ TEST_F(TitleBitmapTest, ReplacesAFileAndALinkWithoutWritingThroughIt) {
 
     { std::ofstream(Path("victim.txt")) << "keep"; }
     ASSERT_EQ(::symlink(Path("victim.txt").c_str(), Path("link.bmp").c_str()), 0);
-    ASSERT_EQ(SaveBitmapFile(small, WPath("link.bmp")), 1);
+    EXPECT_EQ(SaveBitmapFile(small, WPath("link.bmp")), 0);
     struct stat st {};
     ASSERT_EQ(::lstat(Path("link.bmp").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
     const auto victim = ReadBytes(Path("victim.txt"));
     EXPECT_EQ(std::string(victim.begin(), victim.end()), "keep");
 }
