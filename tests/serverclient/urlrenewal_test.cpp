@@ -411,6 +411,26 @@ TEST_F(RenewalTest, APressRefusedWith10002AfterARestartGoesThroughAtOnce) {
     EXPECT_EQ(m_sys->IsLogin(), 1);
 }
 
+// The settings page's heartbeat is a timer's request: posted before two presses, it still goes
+// after them.
+TEST_F(RenewalTest, TheSessionHeartbeatWaitsBehindThePresses) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    ASSERT_NO_FATAL_FAILURE(HoldTheThread(server));
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    TUrlConfMtId mt = DemoConf();
+    for (const char* id : {"demo-conf-mt1", "demo-conf-mt2"}) {
+        std::strncpy(mt.achMtId, id, sizeof mt.achMtId - 1);
+        ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+    }
+    const std::vector<std::string> paths = Release(server);
+    ASSERT_GE(paths.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + 3),
+              (std::vector<std::string>{"/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute",
+                                        "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt2/mute",
+                                        "/api/v1/system/heartbeat"}));
+}
+
 // The far-end camera's exchange is no queued request: it renews no session, whichever thread
 // makes it, even "CurlLib"'s while a request runs there; the request running beside it renews
 // with what it carries. Against a server refusing every request of its sessions as lost.
