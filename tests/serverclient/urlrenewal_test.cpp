@@ -411,6 +411,29 @@ TEST_F(RenewalTest, APressRefusedWith10002AfterARestartGoesThroughAtOnce) {
     EXPECT_EQ(m_sys->IsLogin(), 1);
 }
 
+// A press the new session does not cure, or refused again before another login is due, ends in
+// its failure notice: the operator hears of each, and one login again is all that goes.
+TEST_F(RenewalTest, APressRefusedForALostSessionSaysSo) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    InjectClock();
+    server.RefuseSessions(10002);
+    const std::string mute = "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute";
+    TUrlConfMtId mt = DemoConf();
+    std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+    for (size_t n = 1; n <= 2; ++n) {
+        ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+        ASSERT_TRUE(WaitUi(UI_FRESH_CONF_MTS_NTY, n)) << "press " << n;
+        const urltest::UiMsg told = Ui(UI_FRESH_CONF_MTS_NTY)[n - 1];
+        EXPECT_EQ(told.wParam, 1u) << "the mute's failure";
+        EXPECT_EQ(told.lParam, 0) << "not done";
+    }
+    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    EXPECT_EQ(server.Requests(mute).size(), 3u) << "the first repeated once after the login";
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 2u) << "one login again";
+    EXPECT_TRUE(server.Requests("/api/v1/system/heartbeat").empty());
+}
+
 // The settings page's heartbeat is a timer's request: posted before two presses, it still goes
 // after them.
 TEST_F(RenewalTest, TheSessionHeartbeatWaitsBehindThePresses) {
