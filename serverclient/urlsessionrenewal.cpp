@@ -110,16 +110,21 @@ bool CUrlSessionRenewal::RenewAfter(size_t nRequest, const std::string& strReply
     const Clock::time_point tNow = Now();
     if (emRefusal == EmRefusal::learnt && !InARow(nRequest)) return false;
     if (emRefusal != EmRefusal::lostSession) {
-        if (!RetryDue(EmStep::probe, tNow)) return false;
         if (PressesWaitBehindPage() && m_pSys != nullptr) {
             // The session may well live: the refused read stays refused (its page reads again)
             // and the probe waits behind the presses.
-            if (m_pSys->PostProbe(nCode) != 0) {
-                std::lock_guard<std::mutex> guard(m_lock);
+            if (!RetryDue(EmStep::probe, tNow)) return false;
+            const bool bQueued = m_pSys->PostProbe(nCode) == 0;
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (bQueued)
+                m_bProbeQueued = true;
+            else
                 m_atLastStep[static_cast<size_t>(EmStep::probe)].reset();
-            }
             return false;
         }
+        // A probe still queued is run by this exchange, which waits for it anyway (the queued
+        // one then finds nothing to do).
+        if (!TakeQueuedProbe() && !RetryDue(EmStep::probe, tNow)) return false;
         const EmProbe emProbe = ProbeSession();
         if (emProbe == EmProbe::unanswered) return false;
         if (emProbe == EmProbe::alive) {
@@ -138,8 +143,13 @@ void CUrlSessionRenewal::Learn(int nCode, std::optional<size_t> nRequest) {
     m_nRowRequest = nRequest;
 }
 
+bool CUrlSessionRenewal::TakeQueuedProbe() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::exchange(m_bProbeQueued, false);
+}
+
 void CUrlSessionRenewal::RunQueuedProbe(int nCode) {
-    if (!MayRenew()) return;
+    if (!TakeQueuedProbe() || !MayRenew()) return;
     const EmProbe emProbe = ProbeSession();
     if (emProbe == EmProbe::unanswered) return;
     if (emProbe == EmProbe::alive) {

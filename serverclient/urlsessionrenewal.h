@@ -27,7 +27,10 @@
 //                                    reads again) and the probe is queued as a page's timer
 //                                    request (PostProbe), behind the presses; on its turn it
 //                                    runs as above, and a lost session is logged in again
-//                                    with nothing to repeat (RunQueuedProbe).
+//                                    with nothing to repeat (RunQueuedProbe); but a refusal
+//                                    of the operator's own exchange meanwhile runs it at once
+//                                    (the press waits for it anyway, and is repeated after a
+//                                    login).
 //
 // What was learnt thus never switches the renewal off: the codes a live session was refused
 // with only cost the first refusals of a dead one, never the session.
@@ -133,6 +136,8 @@ private:
     // follows the refusal of another request with no answer between).
     bool InARow(size_t nRequest);
     Clock::time_point Now();
+    // Whether a probe was queued and has not run since; it has now (the caller runs it).
+    bool TakeQueuedProbe();
     // A live session was refused with nCode (by nRequest, which starts a row).
     void Learn(int nCode, std::optional<size_t> nRequest);
 
@@ -145,6 +150,9 @@ private:
     std::optional<size_t> m_nRowRequest;
     // When the last probe and the last login again went, while none since cured its refusal.
     std::optional<Clock::time_point> m_atLastStep[2];
+    // A probe was queued behind the presses and has not run yet (by its turn or by a refused
+    // exchange of the operator's, which runs it at once).
+    bool m_bProbeQueued = false;
     // The process's clock, the one the pages' timers run by (win32/clock.h): the pages wait for
     // LoginDueIn on it.
     std::function<Clock::time_point()> m_now = [] {

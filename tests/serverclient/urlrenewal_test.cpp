@@ -386,6 +386,44 @@ TEST_F(RenewalTest, ARoundsReadRefusedKeepsNoPressWaitingForAProbe) {
     }
 }
 
+// A server that restarted with a code the console does not know: the page's read it refuses
+// queues the probe behind the waiting press; the press, refused the same way, runs that probe
+// itself, logs in again and goes through with the new session. The queued probe then sends
+// nothing.
+TEST_F(RenewalTest, APressRefusedWhileAProbeIsQueuedRunsItAndGoesThrough) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    InjectClock();
+    server.HoldPath(kMixPath, true);
+    {
+        CUrlPeriodicReads scope(m_conf);
+        ASSERT_EQ(m_conf->GetConfMixInfo(DemoConf()), 0);
+    }
+    ASSERT_TRUE(Pump([&] { return server.Requests(kMixPath).size() == 1; }));
+    const size_t nFrom = server.Log().size() - 1;
+    server.ForgetSessions(10003);
+    const std::string mute = "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute";
+    TUrlConfMtId mt = DemoConf();
+    std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+    ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+    server.HoldPath(kMixPath, false);
+    ASSERT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND, 2));
+    ASSERT_TRUE(Pump([&] { return server.Requests(mute).size() == 2 && Idle(); }));
+    const Json::Value log = server.Log();
+    std::vector<std::string> sent;
+    for (auto i = static_cast<Json::ArrayIndex>(nFrom); i < log.size(); ++i)
+        sent.push_back(log[i]["path"].asString());
+    const std::vector<std::string> renewed = {
+        kMixPath, mute, "/api/v1/system/heartbeat", "/api/v1/system/token", "/api/v1/system/login",
+        mute};
+    ASSERT_GE(sent.size(), renewed.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + renewed.size()), renewed);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "/api/v1/system/heartbeat"), 1);
+    EXPECT_EQ(Ui(UI_CLOUD_LOGIN_IND)[1].wParam, 1u);
+    EXPECT_TRUE(Ui(UI_FRESH_CONF_MTS_NTY).empty() || Ui(UI_FRESH_CONF_MTS_NTY).back().lParam == 1)
+        << "the mute done, no failure told";
+}
+
 // A server that restarted refuses the session before it with 10002: a press refused so logs in
 // again at once, without a probe, and goes through with the new session.
 TEST_F(RenewalTest, APressRefusedWith10002AfterARestartGoesThroughAtOnce) {
