@@ -33,6 +33,7 @@
 #include "bench/serverclient_bench.h"
 #include "serverclient/httptransport.h"
 #include "serverclient/urlconfctrl.h"
+#include "serverclient/urlsessionrenewal.h"
 #include "tests/serverclient/urlbusy_panel.h"
 #include "win32/pump.h"
 
@@ -50,6 +51,16 @@ win32::LRESULT SinkProc(win32::HWND, win32::UINT uMsg, win32::WPARAM wParam, win
     if (uMsg == UI_CLOUD_LOGIN_IND) g_road->login = wParam == 1;
     if (g_road->panel) g_road->panel->OnUi(uMsg, static_cast<int64_t>(lParam));
     return 0;
+}
+
+// The renewal's probes and logins spaced in the console's time: its clock runs as fast as the
+// case's time is scaled.
+void ScaleRenewalClock(double dScale) {
+    g_road->session->Renewal()->SetClock([dScale] {
+        const auto real = std::chrono::steady_clock::now().time_since_epoch();
+        return CUrlSessionRenewal::Clock::time_point(
+            std::chrono::duration_cast<CUrlSessionRenewal::Clock::duration>(real / dScale));
+    });
 }
 
 Road* Setup() {
@@ -96,6 +107,7 @@ void BM_BusyOperator(benchmark::State& state) {
     // Presses of several rooms load the server near its capacity: at a tenth of the time the
     // client's own cost per exchange stays as small a share as in the console.
     if (c.nRooms > 1) c.dScale = 1.0 / 10;
+    ScaleRenewalClock(c.dScale);
     const double pressingMs = bSilent ? 600000 : 120000;
     c.nPresses = static_cast<int>(pressingMs / c.dPressMs);
     if (bSilent) {
@@ -182,6 +194,7 @@ void BM_RestartDeadTime(benchmark::State& state) {
     constexpr double kRoundMs = 2000;
     PostToBenchServer(road->addr, "/__fake/delay",
                       "{\"delay\":" + std::to_string(kServerMs * kScale / 1000) + "}");
+    ScaleRenewalClock(kScale);
     const double unscale = 1.0 / kScale / 1000;
     double deadS = 0;
     double floorS = 0;
