@@ -26,6 +26,8 @@ struct TUrlPressNotice {
     // runs in the command lane); a page's timer read or a reload on a login only traces it, so
     // that a server out of reach does not light the message dot at every login and round.
     bool bRead = false;
+    // lParam: the press's event (a notice two presses share, told apart by the page).
+    bool bEventInLParam = false;
 };
 
 using P = EmUrlNoticeParam;
@@ -43,6 +45,11 @@ constexpr TUrlPressNotice Read(uint16_t wEvent, const wchar_t* szText) {
 // A template request's own notice (wParam 0: not done).
 constexpr TUrlPressNotice Template(uint16_t wEvent, uint32_t dwUiId) {
     return {wEvent, dwUiId, P::fixed, 0, false, nullptr, true};
+}
+
+// A template request's own notice that another request shares: lParam names the press.
+constexpr TUrlPressNotice SharedTemplate(uint16_t wEvent, uint32_t dwUiId) {
+    return {wEvent, dwUiId, P::fixed, 0, false, nullptr, true, false, true};
 }
 
 constexpr TUrlPressNotice kPressNotices[] = {
@@ -76,11 +83,12 @@ constexpr TUrlPressNotice kPressNotices[] = {
     General(ev_Url_EndConfMxrs, L"关闭画面合成失败"),
     General(ev_Url_EndConfMix, L"关闭会议混音失败"),
     General(ev_Url_ChangeConfVideoInfo, L"录像操作失败"),
-    // The templates: the picker logs a failed save ("修改个人模板失败") or deletion
-    // ("删除个人模板失败"); the public creation's own notice has no page.
+    // The templates: the picker logs a failed save of a new template ("新建个人模板失败": its
+    // notice names the creation in lParam), of a template changed ("修改个人模板失败") or a
+    // deletion ("删除个人模板失败"); the public creation's own notice has no page.
     Template(ev_Url_CreatePubTemp, UI_CONF_TEMP_LOGIN_IND),
     Template(ev_Url_ModifyPubTemp, UI_MODIFY_TEMP_NTY),
-    Template(ev_Url_CreatePersonTemp, UI_MODIFY_TEMP_NTY),
+    SharedTemplate(ev_Url_CreatePersonTemp, UI_MODIFY_TEMP_NTY),
     Template(ev_Url_ModifyPersonTemp, UI_MODIFY_TEMP_NTY),
     Template(ev_Url_DeletePersonTemp, UI_CLOUD_DEL_TEMP_NTY),
     // The start page's words for a start that fails; the page ends its notice on it.
@@ -119,7 +127,9 @@ void TellUrlPressFailure(CQvxDispEvent& ctrl, uint16_t wEvent, win32::WPARAM wPr
     if (row->emWParam == P::press) wParam = wPress;
     if (row->emWParam == P::event) wParam = wEvent;
     if (row->emWParam == P::code) wParam = static_cast<win32::WPARAM>(nCode);
-    ctrl.SendUIMessage(row->dwUiId, wParam, row->bCodeInLParam ? code : 0);
+    win32::LPARAM lParam = row->bCodeInLParam ? code : 0;
+    if (row->bEventInLParam) lParam = static_cast<win32::LPARAM>(wEvent);
+    ctrl.SendUIMessage(row->dwUiId, wParam, lParam);
 }
 
 uint16_t UrlPostPress(CQvxDispEvent& ctrl, CUrlMsgDriver& driver, uint16_t wEvent,

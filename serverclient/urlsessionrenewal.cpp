@@ -5,14 +5,30 @@
 
 #include "protocol/urlmsgprint.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlmsgdriver.h"
 #include "serverclient/urlsysctrl.h"
 #include "serverclient/userdata50.h"
 
 namespace {
 
 // Refusals of what was asked, which a new login would answer the same: ending a conference of
-// another user, and a chairman the server will not take.
-constexpr int kBusinessRefusals[] = {51103, 20432, 20434};
+// another user, a chairman the server will not take, and the server's ordinary "not found" and
+// "nothing running" answers (no such conference; a read of the composition or of the mix of a
+// conference that runs none).
+constexpr int kBusinessRefusals[] = {51103, 20432, 20434, 20400, 20602, 20702};
+
+// The codes that say the session is gone: the one of a session the server does not know, and
+// the one a restarted server refuses the sessions of before its restart with.
+constexpr int kLostSessionCodes[] = {URL_ERROR_NOT_LOGGED_IN, 10002};
+
+// A page's exchange refused while presses of the operator wait: its probe takes its turn in
+// the queue rather than running inside the page's exchange, ahead of them.
+bool PressesWaitBehindPage() {
+    CUrlMsgHandler* handler = GetUrlMsgHandler();
+    if (handler == nullptr) return false;
+    CUrlRequestQueue& queue = handler->Queue();
+    return queue.RunningLane() != EmUrlLane::command && queue.QueuedIn(EmUrlLane::command) != 0;
+}
 
 }  // namespace
 
@@ -57,7 +73,8 @@ CUrlSessionRenewal::EmRefusal CUrlSessionRenewal::Judge(const std::string& strRe
     }
     const int nCode = JsonInt(root, "error_code");
     if (pCode != nullptr) *pCode = nCode;
-    if (nCode == URL_ERROR_NOT_LOGGED_IN) return EmRefusal::lostSession;
+    for (int nLost : kLostSessionCodes)
+        if (nCode == nLost) return EmRefusal::lostSession;
     for (int nKnown : kBusinessRefusals)
         if (nCode == nKnown) return EmRefusal::business;
     std::lock_guard<std::mutex> guard(m_lock);
@@ -93,19 +110,59 @@ bool CUrlSessionRenewal::RenewAfter(size_t nRequest, const std::string& strReply
     const Clock::time_point tNow = Now();
     if (emRefusal == EmRefusal::learnt && !InARow(nRequest)) return false;
     if (emRefusal != EmRefusal::lostSession) {
-        if (!RetryDue(EmStep::probe, tNow)) return false;
+        if (PressesWaitBehindPage() && m_pSys != nullptr) {
+            // The session may well live: the refused read stays refused (its page reads again)
+            // and the probe waits behind the presses.
+            if (!RetryDue(EmStep::probe, tNow)) return false;
+            const bool bQueued = m_pSys->PostProbe(nCode) == 0;
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (bQueued)
+                m_bProbeQueued = true;
+            else
+                m_atLastStep[static_cast<size_t>(EmStep::probe)].reset();
+            return false;
+        }
+        // A probe still queued is run by this exchange, which waits for it anyway (the queued
+        // one then finds nothing to do).
+        if (!TakeQueuedProbe() && !RetryDue(EmStep::probe, tNow)) return false;
         const EmProbe emProbe = ProbeSession();
         if (emProbe == EmProbe::unanswered) return false;
         if (emProbe == EmProbe::alive) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_setLearnt.insert(nCode);
-            m_nRowRequest = nRequest;
+            Learn(nCode, nRequest);
             return false;
         }
     }
     CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath,
                                           "Session refused by the server (error_code:%d)", nCode);
     return LogInAgainIfDue(tNow, strToken, strCookie);
+}
+
+void CUrlSessionRenewal::Learn(int nCode, std::optional<size_t> nRequest) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_setLearnt.insert(nCode);
+    m_nRowRequest = nRequest;
+}
+
+bool CUrlSessionRenewal::TakeQueuedProbe() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::exchange(m_bProbeQueued, false);
+}
+
+void CUrlSessionRenewal::RunQueuedProbe(int nCode) {
+    if (!TakeQueuedProbe() || !MayRenew()) return;
+    const EmProbe emProbe = ProbeSession();
+    if (emProbe == EmProbe::unanswered) return;
+    if (emProbe == EmProbe::alive) {
+        Learn(nCode, std::nullopt);
+        return;
+    }
+    CUrlMsgPrint::GetInstance()->PrintMsg(emUrlRecv, ev_Url_Login, kUrlLoginPath,
+                                          "Session refused by the server (error_code:%d)", nCode);
+    // Nothing waits to be repeated: the login again is the probe's whole answer.
+    std::string strToken;
+    std::string strCookie;
+    (void)LogInAgainIfDue(Now(), strToken, strCookie);
+    WipeString(strToken);
 }
 
 void CUrlSessionRenewal::AfterRepeat(const std::string& strReply) {

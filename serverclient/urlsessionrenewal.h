@@ -4,10 +4,13 @@
 //
 //   not refused                      nothing to do; a row of refusals (below) ends;
 //   a business refusal               the server refused what was asked (ending another user's
-//                                    conference, a chairman it will not take ...): nothing, a
+//                                    conference, a chairman it will not take, no such
+//                                    conference, no composition or mix running ...): nothing, a
 //                                    login would not change the answer; a row ends too, for
 //                                    the server judged the request in a live session;
-//   the code of a lost session       log in again (spaced as below);
+//   the code of a lost session       log in again at once (spaced as below): the code of a
+//                                    session the server does not know, and the one a server
+//                                    that restarted refuses the sessions before it with;
 //   a code learnt as a refusal of    nothing at first; but when refusals keep coming (this one
 //   a live session                   follows the refusal of another request with no answer in
 //                                    between) the session is probed again, as the spacing
@@ -17,7 +20,17 @@
 //                                    refused (or not readable), the session is lost: log in
 //                                    again; answered,
 //                                    the session lives and the code is learnt as above (until
-//                                    a login is asked for); not answered, nothing.
+//                                    a login is asked for); not answered, nothing. While the
+//                                    session may live, a probe is no reason to keep the
+//                                    operator waiting: when a page's exchange is refused while
+//                                    presses wait, the refused read stays refused (its page
+//                                    reads again) and the probe is queued as a page's timer
+//                                    request (PostProbe), behind the presses; on its turn it
+//                                    runs as above, and a lost session is logged in again
+//                                    with nothing to repeat (RunQueuedProbe); but a refusal
+//                                    of the operator's own exchange meanwhile runs it at once
+//                                    (the press waits for it anyway, and is repeated after a
+//                                    login).
 //
 // What was learnt thus never switches the renewal off: the codes a live session was refused
 // with only cost the first refusals of a dead one, never the session.
@@ -88,6 +101,9 @@ public:
     Clock::duration LoginDueIn();
     // A login asked for goes now: while the spacing runs it counts as its login.
     void LoginSent();
+    // The probe a page's refused exchange queued behind the operator's presses (see above), on
+    // its turn: refused, the session is lost and logged in again; answered, nCode is learnt.
+    void RunQueuedProbe(int nCode);
     // The clock the steps are spaced by (tests may set their own).
     void SetClock(std::function<Clock::time_point()> now);
 
@@ -120,6 +136,10 @@ private:
     // follows the refusal of another request with no answer between).
     bool InARow(size_t nRequest);
     Clock::time_point Now();
+    // Whether a probe was queued and has not run since; it has now (the caller runs it).
+    bool TakeQueuedProbe();
+    // A live session was refused with nCode (by nRequest, which starts a row).
+    void Learn(int nCode, std::optional<size_t> nRequest);
 
     CUrlSysCtrl* m_pSys;  // not owned
     CHeartbeatRenewer m_heartbeat{*this};
@@ -130,6 +150,9 @@ private:
     std::optional<size_t> m_nRowRequest;
     // When the last probe and the last login again went, while none since cured its refusal.
     std::optional<Clock::time_point> m_atLastStep[2];
+    // A probe was queued behind the presses and has not run yet (by its turn or by a refused
+    // exchange of the operator's, which runs it at once).
+    bool m_bProbeQueued = false;
     // The process's clock, the one the pages' timers run by (win32/clock.h): the pages wait for
     // LoginDueIn on it.
     std::function<Clock::time_point()> m_now = [] {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include "protocol/msgprint.h"
@@ -89,7 +91,17 @@ uint32_t CUrlSysCtrl::LoginDueInMs() {
 }
 
 uint16_t CUrlSysCtrl::Heartbeat() {
-    return m_pSession->PostRequest(EmUrlOrigin::command, ev_Url_Heartbeat);
+    // The settings page's timer asks for it: it waits its turn behind the operator's presses.
+    return m_pSession->PostRequest(EmUrlOrigin::timer, ev_Url_Heartbeat);
+}
+
+uint16_t CUrlSysCtrl::PostProbe(int nCode) {
+    TUrlRequestInfo info(EmUrlOrigin::timer);
+    info.strReadKey = "ev_Url_Heartbeat probe";
+    info.bKeepAlive = true;
+    info.bChange = false;
+    const auto nBody = static_cast<int32_t>(nCode);
+    return m_pSession->PostRequestAs(info, ev_Url_Heartbeat, {{&nBody, sizeof nBody}});
 }
 
 void CUrlSysCtrl::Logout() {
@@ -217,7 +229,15 @@ bool CUrlSysCtrl::LogIn() {
     return nSuccess == 1;
 }
 
-void CUrlSysCtrl::OnUrlHeartbeat(CMessage*) {
+void CUrlSysCtrl::OnUrlHeartbeat(CMessage* pMsg) {
+    CUrlSessionRenewal* renewal = m_pSession->Renewal();
+    // The renewal's queued probe carries the code it probes for; the page's heartbeat nothing.
+    if (pMsg != nullptr && pMsg->length == sizeof(int32_t) && pMsg->content != nullptr) {
+        int32_t nCode = 0;
+        std::memcpy(&nCode, pMsg->content, sizeof nCode);
+        if (renewal != nullptr) renewal->RunQueuedProbe(nCode);
+        return;
+    }
     CUrlMsgPrint* print = CUrlMsgPrint::GetInstance();
     CUserData50* data = CUserData50::GetInstance();
     std::string strToken = data->GetAccountToken();
@@ -225,7 +245,6 @@ void CUrlSysCtrl::OnUrlHeartbeat(CMessage*) {
     WipeString(strToken);
     print->PrintMsg(emUrlPost, ev_Url_Heartbeat, kUrlHeartbeatPath, "%s", "");
     std::ostringstream out;
-    CUrlSessionRenewal* renewal = m_pSession->Renewal();
     const int res =
         HttpPost(&HttpPostWrite, ServerUrl(kUrlHeartbeatPath), strBody, data->GetCookie(), &out,
                  false, renewal != nullptr ? renewal->ForHeartbeat() : nullptr);

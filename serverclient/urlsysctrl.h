@@ -55,6 +55,10 @@ public:
     void Logout() override;
     [[nodiscard]] uint8_t IsLogin() override;
 
+    // Queues the session renewal's probe of a refusal with nCode as a page's timer request
+    // ("CurlLib" thread); the post's result. A probe waiting takes the next one's place.
+    uint16_t PostProbe(int nCode);
+
     // Handlers ("CurlLib" thread), named for their events.
     void OnUrlLogin(CMessage* pMsg);
     void OnUrlHeartbeat(CMessage* pMsg);

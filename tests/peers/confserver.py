@@ -50,6 +50,9 @@ Tests drive it through "/__fake/" (no authentication):
                         came (0: at once); a server that is slow throughout
   POST /__fake/session_error  {"error_code": n}: the code every API request without a valid
                         token and cookie is refused with (default 10102, as --session-error)
+  POST /__fake/forget_sessions  {"error_code": n (optional)}: every token and cookie given out
+                        is forgotten, as by a restart that keeps the conferences; with a code,
+                        the one the old sessions are refused with from then on
   POST /__fake/refuse_sessions  {"error_code": n}: every API request that needs a session (the
                         heartbeat included) is refused with that code, valid session or not,
                         while tokens and logins are served: a server that keeps rejecting the
@@ -1104,6 +1107,19 @@ def start_template(state, command):
 
 FAKE_POSTS["link"] = link_terminal
 FAKE_POSTS["start_template"] = start_template
+
+
+def forget_sessions(state, command):
+    """A restart as the sessions see it: every token and cookie given out is forgotten (the
+    conferences stay); with "error_code", the code the old sessions are refused with."""
+    state.tokens.clear()
+    state.cookies.clear()
+    if "error_code" in command:
+        state.session_error = int(command["error_code"])
+    return {"success": 1}
+
+
+FAKE_POSTS["forget_sessions"] = forget_sessions
 
 
 def generate_terminals(shape):

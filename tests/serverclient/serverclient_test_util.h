@@ -93,6 +93,10 @@ public:
         return out;
     }
     void Clear() { Call("POST", "/__fake/clear", ""); }
+    // A restart as the sessions see it: the old ones refused with code, the conferences kept.
+    void ForgetSessions(int code) {
+        Call("POST", "/__fake/forget_sessions", R"({"error_code":)" + std::to_string(code) + "}");
+    }
     void Script(const std::string& json) { Call("POST", "/__fake/script", json); }
     void Data(const std::string& json) { Call("POST", "/__fake/data", json); }
     // The conference state: shaped by POST /__fake/confs, read whole by GET.

@@ -64,6 +64,40 @@ TEST_F(ConfMtsTest, TerminalCountsBringOneVideoQueryEach) {
     EXPECT_TRUE(m_ui.empty()) << Text(m_ui);
 }
 
+// The leave's read of the list (GetConfMtsTold) is a read a press waits for: made while the
+// exchange after an answered press runs, it is never taken for the page's read on the answer's
+// notice, which would wait behind the pages' reads; it goes next, taking the answer's re-read
+// with it, ahead of the round's read still waiting.
+TEST_F(ConfMtsTest, TheLeavesReadGoesAheadOfThePagesReadsAfterAnAnswer) {
+    const std::string vad = "/api/v1/vc/confs/c1/vad";
+    const std::string mix = "/api/v1/vc/confs/c1/mixs/1";
+    const std::string mxrs = "/api/v1/vc/confs/c1/mxrs/1";
+    const std::string mts = "/api/v1/vc/confs/c1/mts";
+    // The thread held on a command while the round's two reads and a press are posted.
+    m_server.HoldPath(vad, true);
+    ASSERT_EQ(m_conf->GetConfVadInfo(Ids("c1")), 0);
+    ASSERT_TRUE(Pump([&] { return Sent(vad).size() == 1; }));
+    m_conf->BeginPeriodicReads();
+    ASSERT_EQ(m_conf->GetConfMixInfo(Ids("c1")), 0);
+    ASSERT_EQ(m_conf->GetConfMtMxrs(Ids("c1")), 0);
+    m_conf->EndPeriodicReads();
+    ASSERT_EQ(m_conf->MtsMute(Ids("c1", "c1-mt1"), 1), 0);
+    // The press is answered (its re-read of the list queued), then the round's first read runs.
+    m_server.HoldPath(mix, true);
+    m_server.HoldPath(vad, false);
+    ASSERT_TRUE(Pump([&] { return Sent(mix).size() == 1; }));
+    ASSERT_EQ(m_conf->GetConfMtsTold(Ids("c1")), 0);
+    m_server.HoldPath(mix, false);
+    Drain();
+    std::vector<std::string> sent;
+    for (const Json::Value& r : m_server.Log()) {
+        const std::string path = r["path"].asString();
+        if (path == mix || path == mxrs || path == mts) sent.push_back(path);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{mix, mts, mxrs}));
+    EXPECT_EQ(Ui(UI_CONF_MTS_READ_END).size(), 1u);
+}
+
 // A list read whose end is asked for (GetConfMtsTold) tells it once, whatever the answer: a
 // list, new or as it was; a refusal (no such conference); a lost or unreadable answer. Reads
 // nobody waits for tell nothing more than before.

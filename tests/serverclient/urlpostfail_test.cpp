@@ -174,6 +174,34 @@ TEST_F(PostFailTest, ALoginsReloadOfTheDirectoryTellsNoFailure) {
     EXPECT_TRUE(Ui(UI_SHOW_ERROR_MESSAGE).empty());
 }
 
+// A reload waits in the sweep lane until a timer request posted after it is taken, then joins
+// the timer lane: a failure there is still the console's own read, told to nobody.
+TEST_F(PostFailTest, AReloadThatJoinedTheTimerLaneTellsNoFailureEither) {
+    const std::string account = "/api5/ams/getAccountInfo";
+    m_server.HoldPath(account, true);
+    ASSERT_EQ(m_addr->GetAccountInfo(nullptr), 0);
+    ASSERT_TRUE(Pump([&] { return m_server.Requests(account).size() == 1; }));
+    const auto nFrom = static_cast<Json::ArrayIndex>(m_server.Log().size());
+    m_ui.clear();
+    m_server.Script(R"({"path":"/api/v1/nms/domains","mode":"close"})");
+    m_server.Script(R"({"path":"/api/v1/vc/ulb","mode":"close"})");
+    ASSERT_EQ(m_addr->ReloadDirectory(), 0);
+    // The settings page's heartbeat, a timer request.
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    m_server.HoldPath(account, false);
+    ASSERT_TRUE(Pump([&] { return !m_server.Requests("/api/v1/vc/ulb").empty(); }));
+    ASSERT_NO_FATAL_FAILURE(Barrier());
+    const Json::Value log = m_server.Log();
+    std::vector<std::string> sent;
+    for (Json::ArrayIndex i = nFrom; i < log.size(); ++i) {
+        const std::string path = log[i]["path"].asString();
+        if (path.find("/api/v1/") == 0) sent.push_back(path);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"/api/v1/system/heartbeat", "/api/v1/nms/domains",
+                                              "/api/v1/vc/ulb"}));
+    EXPECT_TRUE(Ui(UI_SHOW_ERROR_MESSAGE).empty());
+}
+
 // Accepted, the same requests end in no failure notice.
 TEST_F(PostFailTest, AnAcceptedRequestEndsInNoFailure) {
     m_server.Data(R"({"personal_templates":[{"template_id":"per-9","name":"Board"}],)"

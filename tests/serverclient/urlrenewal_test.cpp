@@ -22,6 +22,8 @@ using urltest::FakeServer;
 
 constexpr char kMtsPath[] = "/api/v1/vc/confs/demo-conf/mts";
 constexpr char kAccountPath[] = "/api5/ams/getAccountInfo";
+constexpr char kMixPath[] = "/api/v1/vc/confs/demo-conf/mixs/1";
+constexpr char kMxrsPath[] = "/api/v1/vc/confs/demo-conf/mxrs/1";
 
 TUrlConfMtId DemoConf() {
     TUrlConfMtId id{};
@@ -228,11 +230,11 @@ TEST_F(RenewalTest, ADirectoryReloadWaitsBehindThePanelAndGoesOnceHoweverOftenAs
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/api/v1/vc/ulb"), 1);
 }
 
-// The rule for a code learnt as a refusal of a live session (10002 here: the first refusal with
+// The rule for a code learnt as a refusal of a live session (10003 here: the first refusal with
 // it probes, the session answers, the code is learnt): a later refusal with it probes only when it
 // follows the refusal of another request with no answer between, 30 s after the last probe.
 // Requests: U (the recorders), D (the domains), M1 and M0 (a mute to 1 and to 0: one path, other
-// parameters); '!' refused with 10002, '.' answered; "+" the clock 30 s on; "L" the server
+// parameters); '!' refused with 10003, '.' answered; "+" the clock 30 s on; "L" the server
 // restarted and the session had again by a login on a refusal of D; "A" a login asked for.
 TEST_F(RenewalTest, ALearntCodeProbesOnlyForARowOfRefusals) {
     const struct {
@@ -278,7 +280,7 @@ TEST_F(RenewalTest, ALearntCodeProbesOnlyForARowOfRefusals) {
                                          : "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute";
             if (step.back() == '!')
                 server.Script(R"({"path":")" + path +
-                              R"(","json":{"success":0,"error_code":10002}})");
+                              R"(","json":{"success":0,"error_code":10003}})");
             const size_t nSent = server.Requests(path).size();
             if (req == "U") {
                 ASSERT_EQ(m_addr->GetUlb(), 0);
@@ -324,6 +326,170 @@ TEST_F(RenewalTest, TheMonitorHeartbeatGoesInTheTimerLane) {
     EXPECT_EQ(first, 0) << order;
     EXPECT_EQ(second, 1) << order;
     EXPECT_EQ(beat, 2) << "right after the two commands: " << order;
+}
+
+// A round's read refused while a press waits behind it: with the server's ordinary answer of a
+// conference that runs no mix or composition (20702, 20602) no probe goes at all, and the press
+// is the next exchange; with a code the console does not know the probe goes, but after the
+// press.
+TEST_F(RenewalTest, ARoundsReadRefusedKeepsNoPressWaitingForAProbe) {
+    const std::string mute = "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute";
+    const struct {
+        const char* path;
+        bool bMix;  // the mix's read, else the composition's
+        int code;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {kMixPath, true, 20702, {kMixPath, mute}},
+        {kMxrsPath, false, 20602, {kMxrsPath, mute}},
+        {kMixPath, true, 20999, {kMixPath, mute, "/api/v1/system/heartbeat"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        m_ui.clear();
+        FakeServer server({"--demo"});
+        ASSERT_NO_FATAL_FAILURE(LogIn(server));
+        InjectClock();
+        server.HoldPath(c.path, true);
+        server.Script(std::string(R"({"path":")") + c.path +
+                      R"(","json":{"success":0,"error_code":)" + std::to_string(c.code) + "}}");
+        {
+            CUrlPeriodicReads scope(m_conf);
+            ASSERT_EQ(
+                c.bMix ? m_conf->GetConfMixInfo(DemoConf()) : m_conf->GetConfMtMxrs(DemoConf()), 0);
+        }
+        ASSERT_TRUE(Pump([&] { return server.Requests(c.path).size() == 1; }));
+        const size_t nFrom = server.Log().size() - 1;
+        TUrlConfMtId mt = DemoConf();
+        std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+        ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+        server.HoldPath(c.path, false);
+        ASSERT_TRUE(Pump([&] {
+            return Idle() && server.Requests(mute).size() == 1 &&
+                   server.Log().size() >= nFrom + c.sent.size();
+        }));
+        ASSERT_TRUE(Pump([&] { return Idle(); }));
+        const Json::Value log = server.Log();
+        std::vector<std::string> sent;
+        for (auto i = static_cast<Json::ArrayIndex>(nFrom); i < log.size(); ++i)
+            sent.push_back(log[i]["path"].asString());
+        // What follows them is the rows' re-read of the answered press and what it asks for.
+        ASSERT_GE(sent.size(), c.sent.size());
+        EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + c.sent.size()), c.sent);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "/api/v1/system/heartbeat"),
+                  std::count(c.sent.begin(), c.sent.end(), "/api/v1/system/heartbeat"));
+        EXPECT_TRUE(server.Requests("/api/v1/system/login").size() == 1) << "the operator's only";
+        EXPECT_EQ(m_sys->IsLogin(), 1);
+        BexQuit();
+        delete m_session;
+        m_session = nullptr;
+    }
+}
+
+// A server that restarted with a code the console does not know: the page's read it refuses
+// queues the probe behind the waiting press; the press, refused the same way, runs that probe
+// itself, logs in again and goes through with the new session. The queued probe then sends
+// nothing.
+TEST_F(RenewalTest, APressRefusedWhileAProbeIsQueuedRunsItAndGoesThrough) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    InjectClock();
+    server.HoldPath(kMixPath, true);
+    {
+        CUrlPeriodicReads scope(m_conf);
+        ASSERT_EQ(m_conf->GetConfMixInfo(DemoConf()), 0);
+    }
+    ASSERT_TRUE(Pump([&] { return server.Requests(kMixPath).size() == 1; }));
+    const size_t nFrom = server.Log().size() - 1;
+    server.ForgetSessions(10003);
+    const std::string mute = "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute";
+    TUrlConfMtId mt = DemoConf();
+    std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+    ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+    server.HoldPath(kMixPath, false);
+    ASSERT_TRUE(WaitUi(UI_CLOUD_LOGIN_IND, 2));
+    ASSERT_TRUE(Pump([&] { return server.Requests(mute).size() == 2 && Idle(); }));
+    const Json::Value log = server.Log();
+    std::vector<std::string> sent;
+    for (auto i = static_cast<Json::ArrayIndex>(nFrom); i < log.size(); ++i)
+        sent.push_back(log[i]["path"].asString());
+    const std::vector<std::string> renewed = {
+        kMixPath, mute, "/api/v1/system/heartbeat", "/api/v1/system/token", "/api/v1/system/login",
+        mute};
+    ASSERT_GE(sent.size(), renewed.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + renewed.size()), renewed);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "/api/v1/system/heartbeat"), 1);
+    EXPECT_EQ(Ui(UI_CLOUD_LOGIN_IND)[1].wParam, 1u);
+    EXPECT_TRUE(Ui(UI_FRESH_CONF_MTS_NTY).empty() || Ui(UI_FRESH_CONF_MTS_NTY).back().lParam == 1)
+        << "the mute done, no failure told";
+}
+
+// A server that restarted refuses the session before it with 10002: a press refused so logs in
+// again at once, without a probe, and goes through with the new session.
+TEST_F(RenewalTest, APressRefusedWith10002AfterARestartGoesThroughAtOnce) {
+    FakeServer server({"--demo", "--session-error", "10002"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    InjectClock();
+    server.Restart();
+    const std::string mute = "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute";
+    TUrlConfMtId mt = DemoConf();
+    std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+    ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+    ASSERT_TRUE(Pump([&] { return server.Requests(mute).size() == 2 && Idle(); }));
+    const Json::Value log = server.Log();
+    std::vector<std::string> sent;
+    for (const Json::Value& entry : log) sent.push_back(entry["path"].asString());
+    const std::vector<std::string> renewed = {mute, "/api/v1/system/token", "/api/v1/system/login",
+                                              mute};
+    ASSERT_GE(sent.size(), renewed.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 4), renewed);
+    const std::vector<urltest::UiMsg> logins = Ui(UI_CLOUD_LOGIN_IND);
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(logins[1].wParam, 1u) << "logged in again";
+    EXPECT_EQ(m_sys->IsLogin(), 1);
+}
+
+// A press the new session does not cure, or refused again before another login is due, ends in
+// its failure notice: the operator hears of each, and one login again is all that goes.
+TEST_F(RenewalTest, APressRefusedForALostSessionSaysSo) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    InjectClock();
+    server.RefuseSessions(10002);
+    const std::string mute = "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute";
+    TUrlConfMtId mt = DemoConf();
+    std::strncpy(mt.achMtId, "demo-conf-mt1", sizeof mt.achMtId - 1);
+    for (size_t n = 1; n <= 2; ++n) {
+        ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+        ASSERT_TRUE(WaitUi(UI_FRESH_CONF_MTS_NTY, n)) << "press " << n;
+        const urltest::UiMsg told = Ui(UI_FRESH_CONF_MTS_NTY)[n - 1];
+        EXPECT_EQ(told.wParam, 1u) << "the mute's failure";
+        EXPECT_EQ(told.lParam, 0) << "not done";
+    }
+    ASSERT_TRUE(Pump([&] { return Idle(); }));
+    EXPECT_EQ(server.Requests(mute).size(), 3u) << "the first repeated once after the login";
+    EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 2u) << "one login again";
+    EXPECT_TRUE(server.Requests("/api/v1/system/heartbeat").empty());
+}
+
+// The settings page's heartbeat is a timer's request: posted before two presses, it still goes
+// after them.
+TEST_F(RenewalTest, TheSessionHeartbeatWaitsBehindThePresses) {
+    FakeServer server({"--demo"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(server));
+    ASSERT_NO_FATAL_FAILURE(HoldTheThread(server));
+    ASSERT_EQ(m_sys->Heartbeat(), 0);
+    TUrlConfMtId mt = DemoConf();
+    for (const char* id : {"demo-conf-mt1", "demo-conf-mt2"}) {
+        std::strncpy(mt.achMtId, id, sizeof mt.achMtId - 1);
+        ASSERT_EQ(m_conf->MtsMute(mt, 1), 0);
+    }
+    const std::vector<std::string> paths = Release(server);
+    ASSERT_GE(paths.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + 3),
+              (std::vector<std::string>{"/api/v1/vc/confs/demo-conf/mts/demo-conf-mt1/mute",
+                                        "/api/v1/vc/confs/demo-conf/mts/demo-conf-mt2/mute",
+                                        "/api/v1/system/heartbeat"}));
 }
 
 // The far-end camera's exchange is no queued request: it renews no session, whichever thread

@@ -664,6 +664,18 @@ TEST(UrlRequestQueueTest, ARoundReadIsNeverHeldBehindALaterPress) {
     EXPECT_EQ(Drain(q), "1:21 0:34 1:25 ");
 }
 
+// The operator's read of the list folded into the page's round read of it carries the round's
+// read to the command lane: a press on that conference posted after it, then the same read
+// again, hold neither back. Both reads go, the round's first, ahead of the press.
+TEST(UrlRequestQueueTest, ARoundReadCarriedByTheOperatorsReadGoesBeforeALaterPress) {
+    CUrlRequestQueue q;
+    ASSERT_EQ(Offer(q, {21, kTimer, "mts", false}, true), EmAdmit::queued);
+    ASSERT_EQ(Offer(q, {22, kCmd, "mts", false}), EmAdmit::folded);
+    ASSERT_EQ(Offer(q, {7, kCmd, nullptr, true}), EmAdmit::queued);
+    EXPECT_EQ(Offer(q, {23, kCmd, "mts", false}), EmAdmit::queued);
+    EXPECT_EQ(Drain(q), "0:21 0:7 0:23 ");
+}
+
 // What the address book loads again on a login goes after the pages' reads waiting then and
 // after their next round, and so do the directory pages it posts in turn; with nobody reading
 // it goes at once, and a timer lane that never empties does not starve it.

@@ -231,9 +231,10 @@ TEST_F(LoginTest, AFailedRenewalIsNotRepeatedUntilALoginIsAsked) {
 
 // A restarted server that names a lost session with a code of its own: the refused request
 // probes the session, finds it refused too, logs in once and is repeated; later requests go
-// with the new session.
+// with the new session. 10002, what a restarted server refuses the sessions before it with,
+// says the session is gone: the login again goes at once, without a probe.
 TEST_F(LoginTest, ARestartedServerIsLoggedInAgainWhateverCodeItRefusesWith) {
-    for (const char* code : {"10002", "10003"}) {
+    for (const auto& [code, nProbes] : {std::pair{"10002", 0u}, std::pair{"10003", 1u}}) {
         SCOPED_TRACE(code);
         m_ui.clear();
         FakeServer server({"--demo", "--session-error", code});
@@ -241,7 +242,7 @@ TEST_F(LoginTest, ARestartedServerIsLoggedInAgainWhateverCodeItRefusesWith) {
         ASSERT_EQ(m_addr->GetUlb(), 0);
         ASSERT_TRUE(Pump([&] { return server.Requests("/api/v1/vc/ulb").size() == 1; }));
         EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
-        EXPECT_EQ(server.Requests("/api/v1/system/heartbeat").size(), 1u) << "the one probe";
+        EXPECT_EQ(server.Requests("/api/v1/system/heartbeat").size(), nProbes);
         EXPECT_EQ(server.Requests("/api/v1/nms/domains").size(), 2u);
         EXPECT_EQ(m_sys->IsLogin(), 1);
         BexQuit();
@@ -287,15 +288,15 @@ TEST_F(LoginTest, ABusinessRefusalTriggersNoLogin) {
 }
 
 // A code learnt as a business refusal of a live session does not keep a dead one from being
-// renewed: a read refused once with 10002 while the session lives is probed and 10002 learnt;
-// the server then restarts and refuses everything of the old session with 10002. Refusals of
+// renewed: a read refused once with 10003 while the session lives is probed and 10003 learnt;
+// the server then restarts and refuses everything of the old session with 10003. Refusals of
 // different reads in a row probe again, at most once per 30 s, and the session is had again
 // with one login; no login follows.
 TEST_F(LoginTest, ALearntCodeStillRenewsASessionThatRefusalsKeepRefusing) {
-    FakeServer server({"--demo", "--session-error", "10002"});
+    FakeServer server({"--demo", "--session-error", "10003"});
     ASSERT_NO_FATAL_FAILURE(LogIn(server));
     ASSERT_NO_FATAL_FAILURE(InjectClock());
-    server.Script(R"({"path":"/api/v1/vc/ulb","json":{"success":0,"error_code":10002}})");
+    server.Script(R"({"path":"/api/v1/vc/ulb","json":{"success":0,"error_code":10003}})");
     ASSERT_NO_FATAL_FAILURE(ReadAndWait(server, 0, 1));
     ASSERT_NO_FATAL_FAILURE(ReadAndWait(server, 1, 1));  // answered: the row ends
     ASSERT_TRUE(WaitUi(UI_CLOUD_REFRESH_ONLINE_ADDR_NTY));

@@ -6,6 +6,7 @@
 #include "app/UIMsgDef.h"
 #include "duilib/ContainerUI.h"
 #include "duilib/ControlUI.h"
+#include "serverclient/urlevents.h"
 #include "ui/conference/CreateConfLogic.h"
 #include "ui/conference/TemplateDlgLogic.h"
 #include "ui/conference/TemplateDlgServices.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr wchar_t kSaveFailed[] = L"修改个人模板失败";
+constexpr wchar_t kCreateFailed[] = L"新建个人模板失败";
 constexpr wchar_t kDeleteFailed[] = L"删除个人模板失败";
 
 }  // namespace
@@ -106,9 +108,10 @@ void CTemplateDlgLogic::OnPersonTempAnswer(DuiLib::WPARAM wParam, const wchar_t*
     }
 }
 
-bool CTemplateDlgLogic::OnModifyTempNty(DuiLib::WPARAM wParam, DuiLib::LPARAM /*lParam*/,
+bool CTemplateDlgLogic::OnModifyTempNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam,
                                         bool& /*bHandled*/) {
-    OnPersonTempAnswer(wParam, kSaveFailed);
+    // A failed save of a new template names its creation in lParam.
+    OnPersonTempAnswer(wParam, lParam == ev_Url_CreatePersonTemp ? kCreateFailed : kSaveFailed);
     return true;
 }
 

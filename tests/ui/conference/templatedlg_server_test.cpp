@@ -52,8 +52,11 @@ TEST_F(TemplateServerTest, AFailedSaveOrDeletionIsLoggedOnce) {
         std::function<uint16_t(CUrlConfTempIF&)> press;
         const wchar_t* word;
     } cases[] = {
-        {"save closed", "/api/v1/mc/personal_templates", R"("mode":"close")",
-         [](CUrlConfTempIF& t) { return t.CreatePersonTemp(*Board()); }, L"修改个人模板失败"},
+        {"new one closed", "/api/v1/mc/personal_templates", R"("mode":"close")",
+         [](CUrlConfTempIF& t) { return t.CreatePersonTemp(*Board()); }, L"新建个人模板失败"},
+        {"new one refused", "/api/v1/mc/personal_templates",
+         R"("json":{"success":0,"error_code":20402})",
+         [](CUrlConfTempIF& t) { return t.CreatePersonTemp(*Board()); }, L"新建个人模板失败"},
         {"save over, not JSON", "/api/v1/mc/personal_templates/per-9", R"("body":"<html>")",
          [](CUrlConfTempIF& t) { return t.ModifyPersonTemp(*Board()); }, L"修改个人模板失败"},
         {"delete closed", "/api/v1/mc/personal_templates/per-9", R"("mode":"close")",
