@@ -575,6 +575,9 @@ void CMainMenuLogic::FinishEndAfterList(win32::WPARAM wEnd) {
 
 bool CMainMenuLogic::OnConfMtsReadEnd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
     FinishEndAfterList(wParam);
+    // The way out's request (if any) is queued: the server client's other requests may go on,
+    // after it.
+    if (CUrlConfCtrlIF* server = m_services.GetUrlConfCtrlIF()) server->PressAnswered();
     return true;
 }
 

@@ -353,6 +353,40 @@ TEST_F(MainMenuGoneConfTest, AnEndOfAConferenceTheServerNoLongerHoldsEndsOnTheTe
                                          kMenuEndingConf, kMenuConfGoneEnded}));
 }
 
+// The leave's steps go back to back: its read of the list, then at once its hang-up, though a
+// page's round read waited meanwhile (it goes after).
+class MainMenuBackToBackTest : public MainMenuLeaveTest {
+protected:
+    std::string Address() const override { return "127.0.29.20"; }
+};
+
+TEST_F(MainMenuBackToBackTest, NoPagesReadGoesBetweenTheLeavesListReadAndItsHangUp) {
+    ASSERT_NO_FATAL_FAILURE(Rejoin(0));
+    const std::string mts = std::string("/api/v1/vc/confs/") + kConf + "/mts";
+    const std::string detail = std::string("/api/v1/vc/confs/") + kConf;
+    m_fake.HoldPath(mts, true, "GET", 1);
+    m_fake.Clear();
+    ClickMenu(L"BtnEndConf");
+    ASSERT_TRUE(PumpUntil([&] { return !m_fake.Requests(mts).empty(); }, zel_test::kDeadlineMs));
+    {
+        // A page's round read of the conference, waiting while the leave's read is at the server.
+        const CUrlPeriodicReads reads(m_conf);
+        TUrlConfMtId id{};
+        std::strcpy(id.achConfId, kConf);
+        ASSERT_EQ(m_conf->GetConfInfo(id), 0);
+    }
+    m_fake.HoldPath(mts, false);
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([&] { return !m_fake.Requests(detail).empty(); }, zel_test::kDeadlineMs));
+    const std::vector<std::string> seen = Exchanges();
+    const auto read = std::find(seen.begin(), seen.end(), "GET " + mts);
+    ASSERT_NE(read, seen.end());
+    ASSERT_NE(read + 1, seen.end());
+    EXPECT_EQ(*(read + 1), "DELETE " + mts.substr(0, mts.size() - 4) + "/online_mts");
+    const auto page = std::find(seen.begin(), seen.end(), "GET " + detail);
+    EXPECT_GT(page - seen.begin(), read + 1 - seen.begin());
+}
+
 // A leave whose exchange with the server (the path's) is closed unanswered: the press shows
 // the question and the word, then the failure, and the room stays. "times" -1: every one.
 struct TLostExchange {
