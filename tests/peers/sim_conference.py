@@ -18,9 +18,9 @@ Knobs (terminal command lines):
   answer-lag <ms>            time from a mute or quiet command to its notice (0)
   remote-rooms <n>           the remote rooms are "Room 1" to "Room n" (default three)
   twin-room on|off           a remote room carrying the own room's name takes part in every
-                             conference started from now on (first of the remote rooms), and
-                             joins the conference running now (on); it has neither the own
-                             room's E164 number nor its address
+                             conference started from now on (listed first, before the own
+                             room), and joins the conference running now (on); it has neither
+                             the own room's E164 number nor its address
   room-screens <n> <name...> the room of that name reports n screens (m_wSpeakerNum)
   room-join <name...>        in a conference: a room of that name joins (a new endpoint id,
                              announced now as an added room)
@@ -175,8 +175,12 @@ class Conference(Area):
         rec["m_bIsChair"] = int(chair)
         return rec
 
-    def remote_names(self, names):
-        return ([self.term.args.room] if self.twin else []) + list(names)
+    def conference_rooms(self, own, names):
+        """The own room and the remote rooms of those names, in the order listed; with the twin
+        knob a remote room of the own room's name comes first, before the own room."""
+        names = ([self.term.args.room] if self.twin else []) + list(names)
+        remote = [self.room(OWN_EP + 1 + i, n) for i, n in enumerate(names)]
+        return remote[:1] + [own] + remote[1:] if self.twin else [own] + remote
 
     def status(self):
         return {"emState": self.state, "wConfID": CONF_ID if self.state == 2 else NO_ID,
@@ -295,9 +299,7 @@ class Conference(Area):
             return
         listed = [a["achAlias"] or a["achE164"] for a in dial["atList"][:dial["byTerNum"]]]
         names = [n for n in listed if n] or self.remote
-        self.rooms = [self.own_room(chair=True)]
-        self.rooms += [self.room(OWN_EP + 1 + i, n)
-                       for i, n in enumerate(self.remote_names(names))]
+        self.rooms = self.conference_rooms(self.own_room(chair=True), names)
         self.send_rooms(self.rooms, 0, self.delay_ms)
         self.send_switches(self.delay_ms)
         self.send_chair(self.delay_ms)
@@ -670,9 +672,7 @@ class Conference(Area):
         self.called = {"emType": 4, "achAlias": name, "achE164": e164}
         self.state, self.call_type = 2, 2
         self.started = time.time() - self.ran_for
-        self.rooms = [self.own_room(chair)]
-        self.rooms += [self.room(OWN_EP + 1 + i, n)
-                       for i, n in enumerate(self.remote_names(self.remote))]
+        self.rooms = self.conference_rooms(self.own_room(chair), self.remote)
         # The room's terminal names its account, as a room the server knows: the server's
         # hang-up of it then takes the room out (confserver.py tells the terminal).
         account = self.term.args.cloud_user or self.term.args.host
