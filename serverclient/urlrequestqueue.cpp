@@ -23,10 +23,9 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     item.strConfId = info.strConfId;
     const EmUrlOrigin emOrigin = info.emOrigin;
     std::lock_guard<std::mutex> guard(m_lock);
-    // A page's timer posting after the press's end was told: the press has answered (its
-    // answer was posted before the timer ran).
-    if (m_bPressTold && emOrigin == EmUrlOrigin::timer && !info.bFromMailbox)
-        m_bPressTurn = m_bPressTold = false;
+    // Anything but a command posted after the press's end was told: the press has answered
+    // (its answer, posted before, would have come first), or posts nothing.
+    if (m_bPressTold && emOrigin != EmUrlOrigin::command) m_bPressTurn = m_bPressTold = false;
     const bool bFollowUp = emOrigin == EmUrlOrigin::followUp;
     // What the pages post counts; what the handler at work posts does not.
     item.bOutside = !bFollowUp && emOrigin != EmUrlOrigin::sweep && !info.bFromMailbox;

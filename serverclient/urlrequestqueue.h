@@ -63,8 +63,9 @@
 //   8. The press's turn: when a read's end is told to a press that waits for it (the leave's
 //      read of the list), the pages' lanes wait until the press has answered: the request it
 //      then posts (the way out) is the next exchange, ahead of any page's read; a press that
-//      posts nothing says so (EndPressTurn). A request a page's timer posts once the end was
-//      told ends the wait too (the press's answer, posted before, ran first).
+//      posts nothing says so (EndPressTurn). A request other than a command posted once the
+//      end was told ends the wait too (the press's answer, posted before, came first), so that
+//      a page that never answers holds nothing back for long.
 //   7. The cap: the pages' requests waiting (commands, timer requests, reloads: what reached
 //      "CurlLib" through its mailbox before) are at most URL_APP_MAILBOX; one beyond is refused
 //      (the poster tells the operator). Follow-ups and the sweep, which the handler at work

@@ -758,7 +758,7 @@ TEST(UrlRequestQueueTest, TheSweepGoesAfterEachRoundWhileTwoPagesReadInTurns) {
 
 // The press's turn: once a read's end is told to the press that waits for it, the pages' reads
 // (and the sweep) wait for the press's answer, which goes next; a press that posts nothing ends
-// the wait itself, and a timer's post after the end was told ends it too.
+// the wait itself, and a page's read (or a sweep) posted after the end was told ends it too.
 TEST(UrlRequestQueueTest, ThePressAnswerToItsReadGoesBeforeThePagesReads) {
     TRecvMsg msg;
     EmUrlLane emLane;
