@@ -73,6 +73,25 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2 && m_facade->IsChair(); },
                               zel_test::kDeadlineMs));
     }
+    // The server conference's endpoints and chairman read, as the conference panel reads them
+    // (until both are known).
+    void ReadListAndChair(CUrlConfCtrlIF& conf, const char* confId) {
+        TUrlConfMtId id{};
+        std::strcpy(id.achConfId, confId);
+        ASSERT_EQ(conf.GetConfMts(id), 0);
+        TUrlConfIdText text{};
+        std::strcpy(text.achConfId, confId);
+        ASSERT_EQ(conf.GetConfChairMan(text), 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                std::vector<TUrlMtInfo> mts;
+                conf.GetConfMtList(&mts);
+                TUrlMtInfo chair{};
+                conf.GetChairManMt(&chair);
+                return mts.size() == 4 && chair.achMtId[0] != '\0';
+            },
+            zel_test::kDeadlineMs));
+    }
     // The terminal got the command (its "CMD <event>" line).
     bool TerminalGot(uint16_t event) {
         const std::string prefix = "CMD " + std::to_string(event) + " ";
@@ -144,19 +163,8 @@ TEST_F(MainMenuTerminalTest, AGroupConferenceAfterAServerConferenceEndsOnTheTerm
     // The server conference of four rooms, the room its chairman; ended from the bar.
     ASSERT_TRUE(Knob("conference chair 0512001 Weekly"));
     ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, zel_test::kDeadlineMs));
-    TUrlConfMtId id{};
-    std::strcpy(id.achConfId, "0512001");
-    ASSERT_EQ(conf->GetConfMts(id), 0);
-    TUrlConfIdText text{};
-    std::strcpy(text.achConfId, "0512001");
-    ASSERT_EQ(conf->GetConfChairMan(text), 0);
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            TUrlMtInfo chair{};
-            conf->GetChairManMt(&chair);
-            return serverMts() == 4 && chair.achMtId[0] != '\0';
-        },
-        zel_test::kDeadlineMs));
+    ASSERT_NO_FATAL_FAILURE(ReadListAndChair(*conf, "0512001"));
+    ASSERT_EQ(serverMts(), 4u);
     ClickMenu(L"BtnEndConf");
     // The word stays while the end waits for the server, until the room is out.
     EXPECT_EQ(m_frame->boxes,
@@ -329,19 +337,8 @@ protected:
 TEST_F(MainMenuGoneConfTest, AnEndOfAConferenceTheServerNoLongerHoldsEndsOnTheTerminal) {
     ASSERT_NO_FATAL_FAILURE(Rejoin(0, true));
     // The list and the chairman read, as the panel reads them.
-    TUrlConfMtId id{};
-    std::strcpy(id.achConfId, kConf);
-    ASSERT_EQ(m_conf->GetConfMts(id), 0);
-    TUrlConfIdText text{};
-    std::strcpy(text.achConfId, kConf);
-    ASSERT_EQ(m_conf->GetConfChairMan(text), 0);
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            TUrlMtInfo chair{};
-            m_conf->GetChairManMt(&chair);
-            return ServerMts() == 4 && chair.achMtId[0] != '\0';
-        },
-        zel_test::kDeadlineMs));
+    ASSERT_NO_FATAL_FAILURE(ReadListAndChair(*m_conf, kConf));
+    ASSERT_EQ(ServerMts(), 4u);
     // The server forgets it without telling the terminal.
     m_fake.Confs(R"({"reset":true})");
     ClickMenu(L"BtnEndConf");
