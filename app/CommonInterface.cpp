@@ -8,6 +8,7 @@
 #include "platform/bexlog.h"
 #include "protocol/qvxmsgcatalogue.h"
 #include "protocol/uimsgid.h"
+#include "session/netorder.h"
 #include "session/qemconfctrlif.h"
 #include "session/zeladdrbookif.h"
 #include "session/zelcenterctrlif.h"
@@ -484,12 +485,17 @@ bool CCommonInterface::IsChair() {
     TQemConfInfo conf;
     // A copy of the controller's record: it always answers 0.
     (void)m_pQemConfCtrlIf->GetConfInfo(conf);
-    const char* chair = conf.m_tChairAlias.m_abyAlias;
-    const size_t n = strnlen(chair, sizeof conf.m_tChairAlias.m_abyAlias);
-    // An empty chair name names no room, not even a room without a name.
-    if (n == 0) return false;
-    const std::string own = OwnRoomName();
-    return own.size() == n && std::memcmp(own.data(), chair, n) == 0;
+    // The own room by what only it has, never by its name: a room of the same name may chair.
+    const TDovInfo* own = FindOwnRoom(conf);
+    return own != nullptr && conf.IsChairRoom(*own);
+}
+
+const TDovInfo* CCommonInterface::FindOwnRoom(const TQemConfInfo& conf) {
+    TWQDovInfo self{};
+    if (m_pConfigIf != nullptr) self = m_pConfigIf->GetDovInfo();
+    uint32_t dwLogin = 0;
+    if (GetLoginIP(dwLogin) != 0) dwLogin = 0;
+    return conf.FindOwnRoom(self, NetSwap32(dwLogin));
 }
 
 std::string CCommonInterface::OwnRoomName() const {

@@ -131,9 +131,12 @@ public:
     // The terminal's media key (a copy); ZEL_ERR_NO_SESSION and out as it was without the
     // diagnostics controller.
     [[nodiscard]] uint16_t GetEncryptInfo(TWqEncryptKey& out);
-    // True while the room is connected and chairs the conference: the chair's name is the
-    // own room's (an empty chair name names no room).
+    // True while the room is connected and chairs the conference: the own room, told by what
+    // only it has (FindOwnRoom), chairs by the terminal's record (TQemConfInfo::IsChairRoom).
     bool IsChair();
+    // The own room among the conference's rooms, by its E164 number or its addresses (the
+    // login address among them); null when none or two rooms have them.
+    const TDovInfo* FindOwnRoom(const TQemConfInfo& conf);
 
     // Forwards to the conference state controller (ZEL_ERR_NO_SESSION without it).
     [[nodiscard]] uint16_t SetMute(uint32_t bMute);

@@ -25,6 +25,7 @@
 #include "serverclient/urlconfctrlif.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/urlpressnotices.h"
+#include "session/netorder.h"
 #include "session/qemconfctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "uiframe/ControlFunctions.h"
@@ -467,11 +468,20 @@ CMainMenuLogic::TEndConfSeat CMainMenuLogic::ReadEndConfSeat() {
                             return TerminalId(mt) == ownId;
                         }) == 1;
     QvxSetText(seat.tOwn.achMtId, ownId);
+    seat.bChair = ChairsServerConf(login);
+    return seat;
+}
+
+bool CMainMenuLogic::ChairsServerConf(const std::string& login) {
+    const TUrlMtInfo chair = ServerChair(m_services);
     // NOTE: the chair is told by its address, never by comparing terminal ids: a server may
     // give a re-joined endpoint an id that another endpoint holds or held (the chair's among
     // them).
-    seat.bChair = HasAddress(ServerChair(m_services), login);
-    return seat;
+    if (!TerminalId(chair).empty() || !QvxFieldText(chair.achIp).empty())
+        return HasAddress(chair, login);
+    // The server's chairman not read yet (for some seconds after a join or a re-join): the
+    // terminal's own record tells whether the room chairs.
+    return m_services.IsChair();
 }
 
 bool CMainMenuLogic::OnBtnEndConf(DuiLib::TNotifyUI& /*msg*/) {
@@ -565,6 +575,9 @@ void CMainMenuLogic::FinishEndAfterList(win32::WPARAM wEnd) {
 
 bool CMainMenuLogic::OnConfMtsReadEnd(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool&) {
     FinishEndAfterList(wParam);
+    // The way out's request (if any) is queued: the server client's other requests may go on,
+    // after it.
+    if (CUrlConfCtrlIF* server = m_services.GetUrlConfCtrlIF()) server->PressAnswered();
     return true;
 }
 
@@ -583,7 +596,7 @@ bool CMainMenuLogic::OnFreshConfMtsNty(DuiLib::WPARAM wParam, DuiLib::LPARAM lPa
 
 const wchar_t* CMainMenuLogic::EndServerConf(CUrlConfCtrlIF& server, const TEndConfSeat& seat) {
     if (!seat.bChair) return LeaveServerConf(server, seat);
-    if (!HasAddress(ServerChair(m_services), seat.strLogin)) {
+    if (!ChairsServerConf(seat.strLogin)) {
         // The chair went to another room while the question was open: what the console can
         // no longer end, it leaves. The word gives way to the box (one box at a time).
         CloseEndWord();
@@ -630,16 +643,18 @@ bool CMainMenuLogic::HangUpOnTerminal(bool bEnd) {
             return true;
         }
         TWQDovInfo dov{};
-        // Without the record the own room has no name and no endpoint is hung up.
+        // Without the record the own room is known by the login address alone.
         (void)m_services.GetDovInfo(dov);
-        const std::string room(QvxFieldText(dov.m_achRoomName));
-        const TConfEpID ep{conf.m_wConfID, conf.FindEpIDByName(room.c_str())};
-        if (ep.m_wEpID == kMenuNoEndpoint) {
-            // A hang-up that names no endpoint takes no room out: the operator hears of it and
-            // may press again once the lists are read.
-            TellEndFailure(UrlPressFailureText(ev_Url_LeaveConf));
+        // The own endpoint by what only the own room has, never by its name: a room of the
+        // same name may take part in the conference.
+        const TDovInfo* own = conf.FindOwnRoom(dov, NetSwap32(m_services.GetLoginIP()));
+        if (own == nullptr) {
+            // Nothing is hung up that may be another room: the operator hears of it and may
+            // press again once the lists are read.
+            TellEndFailure(kMenuOwnRoomUnknown);
             return false;
         }
+        const TConfEpID ep{conf.m_wConfID, own->m_wEpID};
         // The terminal's call notices close the pages.
         (void)qem->HangupDov(&ep);
         return true;
@@ -657,6 +672,13 @@ bool CMainMenuLogic::OnEndConfNty(DuiLib::WPARAM wParam, DuiLib::LPARAM, bool& /
     }
     // Not queued: the press left on the terminal's side already (EndServerConf).
     if (wParam == URL_ERR_BUSY) return true;
+    if (wParam == kMenuEndConfGoneResult) {
+        // The server no longer holds the conference while the terminal still has the room in
+        // it: the room's part ends on the terminal's side, and the operator is told why.
+        CloseEndWord();
+        if (HungupConf()) m_services.ShowMessageBox(kMenuConfGoneEnded, false);
+        return true;
+    }
     // Refused otherwise, or no answer: the room is still in; the operator may press again.
     TellEndFailure(UrlPressFailureText(ev_Url_EndConf));
     return true;

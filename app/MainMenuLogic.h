@@ -49,10 +49,15 @@ inline constexpr wchar_t kMenuLeaveConfQuestion[] = L"是否要退出会议";
 inline constexpr wchar_t kMenuChairReleased[] = L"主席权限已经释放";
 // CUIDataMgr::m_nCallState while the end question is asked (it stays after Cancel).
 inline constexpr int32_t kMenuCallStateEnding = 6;
-// The endpoint id that names no endpoint of the terminal's conference.
-inline constexpr uint16_t kMenuNoEndpoint = 0xFFFF;
 // The server's answer to ending a conference after which the room hangs up itself.
 inline constexpr uint32_t kMenuEndConfHangUpResult = 51103;
+// The server's refusal of an end that says it holds no such conference: the room's part ends
+// on the terminal's side, with the word that says so.
+inline constexpr uint32_t kMenuEndConfGoneResult = 20400;
+inline constexpr wchar_t kMenuConfGoneEnded[] = L"服务器上已没有该会议，已在终端上结束会议";
+// A leave on the terminal's side that finds no endpoint with the own room's identity (its
+// E164 number or address): nothing is hung up.
+inline constexpr wchar_t kMenuOwnRoomUnknown[] = L"未能确认本会场，未挂断任何会场，请稍后重试";
 // The word shown while a leave or end waits for the server's endpoint list.
 inline constexpr wchar_t kMenuLeavingConf[] = L"正在退出会议…";
 inline constexpr wchar_t kMenuEndingConf[] = L"正在结束会议…";
@@ -172,6 +177,9 @@ private:
         bool bListEmpty = false;
     };
     TEndConfSeat ReadEndConfSeat();
+    // Whether the console chairs the server conference: the server's chairman at the login
+    // address, or, while the server's chairman is not read yet, the terminal's own record.
+    bool ChairsServerConf(const std::string& login);
     // The way out the operator said yes to: through the server when it holds the own endpoint,
     // else on the terminal's side. While it waits for the server (a request went): the word
     // that says so ("正在退出会议…" or "正在结束会议…"); else null.

@@ -218,6 +218,7 @@ public:
     [[nodiscard]] uint16_t HangUpMts(std::vector<TUrlConfMtId> vecMts, uint16_t wCallUp) override;
     [[nodiscard]] uint16_t GetConfMts(TUrlConfMtId tConf) override;
     [[nodiscard]] uint16_t GetConfMtsTold(TUrlConfMtId tConf) override;
+    void PressAnswered() override;
     [[nodiscard]] uint16_t GetConfMtsVideos(TUrlConfMtId tConf) override;
     [[nodiscard]] uint16_t SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) override;
     [[nodiscard]] uint16_t GetConfInspections(TUrlConfMtId tConf) override;

@@ -18,6 +18,7 @@
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlconfexchange.h"
 #include "serverclient/urlevents.h"
+#include "serverclient/urlmsgdriver.h"
 #include "serverclient/userdata50.h"
 
 namespace {
@@ -76,7 +77,12 @@ void CUrlConfCtrl::OnUrlGetConfMts(CMessage* pMsg) {
                 bTold = !ctrl.m_strToldMtsConf.empty() && ctrl.m_strToldMtsConf == szConfId;
                 if (bTold) ctrl.m_strToldMtsConf.clear();
             }
-            if (bTold) ctrl.SendUIMessage(UI_CONF_MTS_READ_END, wEnd, 0);
+            if (!bTold) return;
+            // The pages' requests wait for the press's answer to it (its way out).
+            CUrlMsgHandler* handler = GetUrlMsgHandler();
+            if (handler != nullptr) handler->Queue().AwaitPress();
+            ctrl.SendUIMessage(UI_CONF_MTS_READ_END, wEnd, 0);
+            if (handler != nullptr) handler->Queue().PressTold();
         }
     } told{*this, tConf.achConfId, URL_MTS_READ_LOST};
     if (ex.Get() != 0) return;
@@ -139,6 +145,10 @@ uint16_t CUrlConfCtrl::GetConfMtsTold(TUrlConfMtId tConf) {
         if (m_strToldMtsConf == strConfId) m_strToldMtsConf.clear();
     }
     return wResult;
+}
+
+void CUrlConfCtrl::PressAnswered() {
+    EndUrlPressTurn();
 }
 
 std::vector<TUrlConfMtId> CUrlConfCtrl::KeepSources(const std::vector<TUrlMtInfo>& vecOld,

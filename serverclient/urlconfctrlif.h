@@ -50,6 +50,9 @@ public:
     // GetConfMts, and the end of the next read of that conference's list told
     // (UI_CONF_MTS_READ_END), whichever read it is (this one, or the same read it goes with).
     [[nodiscard]] virtual uint16_t GetConfMtsTold(TUrlConfMtId tConf) { return GetConfMts(tConf); }
+    // The page told of a read's end has answered it: what it posted on it (the way out) goes
+    // first, the pages' other requests after (no page's read goes between the read and it).
+    virtual void PressAnswered() {}
     [[nodiscard]] virtual uint16_t GetConfMtsVideos(TUrlConfMtId tConf) = 0;
     [[nodiscard]] virtual uint16_t SetConfMtsVideos(TUrlConfMtId tConf, uint16_t wVideoIdx) = 0;
     [[nodiscard]] virtual uint16_t GetConfInspections(TUrlConfMtId tConf) = 0;

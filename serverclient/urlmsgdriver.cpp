@@ -216,6 +216,14 @@ IUrlSessionRenewer* RunningUrlSessionRenewer() {
     return handler != nullptr ? handler->Queue().RunningRenewer() : nullptr;
 }
 
+void EndUrlPressTurn() {
+    CUrlMsgHandler* handler = g_pHandler.load();
+    if (handler == nullptr || !handler->Queue().EndPressTurn()) return;
+    // A lost wake leaves them to the next request's.
+    (void)BexPost(MAKEIID(URL_APP_ID, INST_ANY_IDLE), kUrlWakeEvent, nullptr, 0, 0, kUrlSrcIID, 0,
+                  kPostTimeoutMs);
+}
+
 void DispatchUrlMsgs() {
     CUrlMsgHandler* handler = g_pHandler.load();
     if (handler == nullptr) return;

@@ -132,6 +132,9 @@ CUrlMsgDriver* GetUrlMsgDriver();
 
 // Runs the queued requests of the handler instance in the queue's order, follow-ups included.
 void DispatchUrlMsgs();
+// A press that waited for a read's end has answered (CUrlRequestQueue::EndPressTurn): the
+// requests that waited for it go on ("CurlLib" woken for them).
+void EndUrlPressTurn();
 // True on the "CurlLib" thread while it dispatches.
 bool IsUrlDispatchThread();
 // The renewer the running request carries (its driver's; null while none runs). An exchange

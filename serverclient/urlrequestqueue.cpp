@@ -23,6 +23,9 @@ CUrlRequestQueue::EmAdmit CUrlRequestQueue::Admit(const CMessage& head, const vo
     item.strConfId = info.strConfId;
     const EmUrlOrigin emOrigin = info.emOrigin;
     std::lock_guard<std::mutex> guard(m_lock);
+    // Anything but a command posted after the press's end was told: the press has answered
+    // (its answer, posted before, would have come first), or posts nothing.
+    if (m_bPressTold && emOrigin != EmUrlOrigin::command) m_bPressTurn = m_bPressTold = false;
     const bool bFollowUp = emOrigin == EmUrlOrigin::followUp;
     // What the pages post counts; what the handler at work posts does not.
     item.bOutside = !bFollowUp && emOrigin != EmUrlOrigin::sweep && !info.bFromMailbox;
@@ -278,6 +281,14 @@ bool CUrlRequestQueue::NextLane(EmUrlLane& emLane, size_t& nAt) {
     const std::optional<size_t> nCommand = FirstFree(EmUrlLane::command);
     const std::optional<size_t> nTimer = FirstFree(EmUrlLane::periodic);
     const std::optional<size_t> nSweep = FirstFree(EmUrlLane::sweep);
+    // The press's turn (promise 8): its answer goes next; the pages' lanes wait for it.
+    if (m_bPressTurn) {
+        if (!nCommand) return false;
+        emLane = EmUrlLane::command;
+        nAt = *nCommand;
+        if (commands[*nCommand].nSeq >= m_nPressFrom) m_bPressTurn = m_bPressTold = false;
+        return true;
+    }
     // A sweep turn lapses with nothing in the sweep to take it.
     if (m_lanes[LaneIndex(EmUrlLane::sweep)].empty()) m_bSweepTurn = false;
     // The operator first: a command goes ahead of the timer requests free to go, but for every
@@ -402,6 +413,28 @@ void CUrlRequestQueue::RenewRunningWith(IUrlSessionRenewer* pRenewer) {
 IUrlSessionRenewer* CUrlRequestQueue::RunningRenewer() {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_running.bRunning ? m_running.pRenewer : nullptr;
+}
+
+void CUrlRequestQueue::AwaitPress() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_bPressTurn = true;
+    m_bPressTold = false;
+    m_nPressFrom = m_nNextSeq;
+}
+
+void CUrlRequestQueue::PressTold() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_bPressTurn) m_bPressTold = true;
+}
+
+bool CUrlRequestQueue::EndPressTurn() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_bPressTurn) return false;
+    // The press's request waiting keeps the turn until it is taken.
+    for (const TQueued& q : m_lanes[LaneIndex(EmUrlLane::command)])
+        if (q.nSeq >= m_nPressFrom && !Held(q)) return false;
+    m_bPressTurn = m_bPressTold = false;
+    return true;
 }
 
 bool CUrlRequestQueue::IsReadWaiting(const std::string& strReadKey) {

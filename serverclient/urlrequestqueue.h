@@ -60,6 +60,12 @@
 //   6. The last press: a switch (a switch key: the quiet or mute of one room) pressed again
 //      while its command waits replaces that command's body in its place, and the press is
 //      counted on it (RunningPresses); the handler answers each press counted.
+//   8. The press's turn: when a read's end is told to a press that waits for it (the leave's
+//      read of the list), the pages' lanes wait until the press has answered: the request it
+//      then posts (the way out) is the next exchange, ahead of any page's read; a press that
+//      posts nothing says so (EndPressTurn). A request other than a command posted once the
+//      end was told ends the wait too (the press's answer, posted before, came first), so that
+//      a page that never answers holds nothing back for long.
 //   7. The cap: the pages' requests waiting (commands, timer requests, reloads: what reached
 //      "CurlLib" through its mailbox before) are at most URL_APP_MAILBOX; one beyond is refused
 //      (the poster tells the operator). Follow-ups and the sweep, which the handler at work
@@ -204,6 +210,14 @@ public:
     void RenewRunningWith(IUrlSessionRenewer* pRenewer);
     IUrlSessionRenewer* RunningRenewer();
 
+    // The press's turn (promise 8): a read's end is about to be told to a press that waits for
+    // it (AwaitPress), and has been told (PressTold); the press answered (EndPressTurn: its
+    // request, if any, was admitted already). EndPressTurn answers whether the dispatch must be
+    // woken for the requests that waited.
+    void AwaitPress();
+    void PressTold();
+    bool EndPressTurn();
+
     // True while a read of that key waits or runs.
     bool IsReadWaiting(const std::string& strReadKey);
     // True while a read of a page's round naming the conference (not what its reads posted in
@@ -295,6 +309,11 @@ private:
     uint32_t m_nCommandsPassing = 0;
     // A round of the pages was read through: the sweep has the timer lane's next turn.
     bool m_bSweepTurn = false;
+    // The press's turn (promise 8): the pages' lanes wait; the end was told; the first request
+    // that may be the press's answer.
+    bool m_bPressTurn = false;
+    bool m_bPressTold = false;
+    uint64_t m_nPressFrom = 0;
     TRunning m_running;
     std::thread::id m_idDispatch;
 };

@@ -1,6 +1,8 @@
 #include "session/uirecords.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "protocol/qvxrecordutil.h"
 
@@ -78,6 +80,38 @@ uint16_t TQemConfInfo::FindEpIDByName(const char* szName) const {
 uint16_t TQemConfInfo::GetChairEpID() const {
     const std::string_view strChair = QvxFieldText(m_tChairAlias.m_abyAlias);
     return strChair.empty() ? kNoId : FindEpIDByText(m_vecDovList, strChair);
+}
+
+const TDovInfo* TQemConfInfo::FindOwnRoom(const TWQDovInfo& own, uint32_t dwLoginIp) const {
+    const std::string_view strE164 = QvxFieldText(own.m_achE164);
+    const auto isOwnAddress = [&own, dwLoginIp](uint32_t dwIp) {
+        if (dwIp == 0) return false;
+        return dwIp == dwLoginIp || std::find(std::begin(own.m_adwIP), std::end(own.m_adwIP),
+                                              dwIp) != std::end(own.m_adwIP);
+    };
+    const TDovInfo* ptFound = nullptr;
+    for (const TDovInfo& tDov : m_vecDovList) {
+        const std::string_view strRoomE164 = QvxFieldText(tDov.m_achRoomE164);
+        const bool bOwn =
+            (!strE164.empty() && strRoomE164 == strE164) || isOwnAddress(tDov.m_dwRoomIp);
+        if (!bOwn) continue;
+        if (ptFound != nullptr && ptFound->m_wEpID != tDov.m_wEpID) return nullptr;
+        ptFound = &tDov;
+    }
+    return ptFound;
+}
+
+bool TQemConfInfo::IsChairRoom(const TDovInfo& room) const {
+    if (room.m_bIsChair != 0) return true;
+    const std::string_view strChair = QvxFieldText(m_tChairAlias.m_abyAlias);
+    if (strChair.empty()) return false;
+    const std::string_view strE164 = QvxFieldText(room.m_achRoomE164);
+    if (!strE164.empty() && strChair == strE164) return true;
+    if (QvxFieldText(room.m_achRoomName) != strChair) return false;
+    // A name is the room's alone when no other room carries it.
+    return std::count_if(m_vecDovList.begin(), m_vecDovList.end(), [strChair](const TDovInfo& t) {
+               return QvxFieldText(t.m_achRoomName) == strChair;
+           }) == 1;
 }
 
 const char* TQemConfInfo::GetChairManName() const {

@@ -42,6 +42,16 @@ struct TQemConfInfo : TWQConfInfo {
     // or names no room.
     uint16_t GetChairEpID() const;
 
+    // The own room among the rooms, told by what only it has: the E164 number the terminal
+    // reports of itself (own.m_achE164) or one of its addresses (own.m_adwIP, and dwLoginIp,
+    // the address the console reached the terminal at; network byte order, 0 for none). Never
+    // by its name: rooms of one name may share a conference. Null when no room has it, or when
+    // two rooms do (an identity two rooms share names neither).
+    const TDovInfo* FindOwnRoom(const TWQDovInfo& own, uint32_t dwLoginIp) const;
+    // Whether that room chairs: its record says so, or the chair alias names it alone (its E164
+    // number, or a name that no other room carries).
+    bool IsChairRoom(const TDovInfo& room) const;
+
     // Room names of the default chairman, the speaker and the dual source: the name of the
     // room whose endpoint id is m_wDefaultChairMan, m_wSpeaker or m_wDual; "" when no room
     // has it. Valid until the room list changes.

@@ -164,6 +164,8 @@ TEST_F(FacadeConfTest, AChairNameOfAnotherRoomIsNotTheChair) {
     EXPECT_FALSE(m_facade->IsChair());  // point to point: no chair information
 }
 
+// A room without a name: the empty chair name names nobody, but the terminal's record of the
+// own room (found by its E164 number) says it chairs the conference it made.
 TEST_F(FacadeConfTest, AnEmptyChairNameIsNobodyEvenForARoomWithoutAName) {
     Login("127.0.63.163", "");
     ASSERT_EQ(m_facade->StartAdhocConf({TZvAddr{}}), 0);
@@ -171,7 +173,12 @@ TEST_F(FacadeConfTest, AnEmptyChairNameIsNobodyEvenForARoomWithoutAName) {
     TQemConfInfo conf;
     ASSERT_EQ(m_facade->GetQemConfInfo(&conf), 1u);
     EXPECT_STREQ(conf.m_tChairAlias.m_abyAlias, "");
-    EXPECT_FALSE(m_facade->IsChair());
+    const TDovInfo* own = m_facade->FindOwnRoom(conf);
+    ASSERT_NE(own, nullptr);
+    TDovInfo unmarked = *own;
+    unmarked.m_bIsChair = 0;
+    EXPECT_FALSE(conf.IsChairRoom(unmarked));
+    EXPECT_TRUE(m_facade->IsChair());
 }
 
 // The configuration forwards: the terminal's reports, the own room's name for the ad-hoc
@@ -208,8 +215,9 @@ TEST_F(FacadeConfTest, ConfigurationForwardsAndTheOwnRoomName) {
         TWQDovInfo now{};
         return m_facade->GetDovInfo(now) == 0 && std::strcmp(now.m_achRoomName, "Renamed") == 0;
     }));
-    // The ad-hoc conference is named after the configured room; the terminal's chair is
-    // still the room it logged in as, so the console does not chair.
+    // The ad-hoc conference is named after the configured room; the terminal lists the room by
+    // the name it logged in as, but the room is told by its E164 number: renamed or not, the
+    // console chairs the conference it made.
     TZvAddr a{};
     std::strcpy(a.achAlias, "Room A");
     ASSERT_EQ(m_facade->StartAdhocConf({a}), 0);
@@ -217,7 +225,7 @@ TEST_F(FacadeConfTest, ConfigurationForwardsAndTheOwnRoomName) {
     CCommonInterface::BuildAdhocConf("Renamed", {a}, expected, m_facade->GetPortDiagCtrlIF());
     EXPECT_EQ(NextCmd(qvxev::ev_WqpMakeCall_Cmd), "4 " + ToHex(&expected, sizeof expected));
     ASSERT_TRUE(PumpUntil([] { return BusCount(UI_CHAIR_CONF_INFO_NTY) == 1; }));
-    EXPECT_FALSE(m_facade->IsChair());
+    EXPECT_TRUE(m_facade->IsChair());
 }
 
 // The diagnostics forwards, and the ad-hoc conference built from the terminal's call server

@@ -20,6 +20,7 @@
 #include "serverclient/urlconfctrl.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/urlpressnotices.h"
+#include "session/netorder.h"
 #include "session/qemconfctrl.h"
 #include "session/zelconfctrl.h"
 #include "tests/app/appframe_util.h"
@@ -154,6 +155,7 @@ public:
 };
 
 constexpr const char* kLogin = "127.0.29.2";
+constexpr const char* kOwnE164 = "8001";
 const wchar_t* const kLeaveFailed = UrlPressFailureText(ev_Url_LeaveConf);
 
 TUrlMtInfo Mt(const char* id, const char* ip) {
@@ -170,7 +172,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartMenu(&services_));
         CUIDataMgr::GetInstance()->m_nCallState = 0;
 
-        // A multipoint conference of the own room "Board" (endpoint 3) and one other room.
+        // A multipoint conference of the own room "Board" (endpoint 3, with the own room's
+        // E164 number) and one other room.
         TQemConfInfo& conf = services_.conf.m_conf;
         conf.m_emCallType = emCallType_Conf;
         conf.m_wConfID = 7;
@@ -179,10 +182,14 @@ protected:
             TDovInfo room{};
             room.m_wEpID = ep;
             QvxSetText(room.m_achRoomName, name);
+            if (ep == 3) QvxSetText(room.m_achRoomE164, kOwnE164);
             conf.m_vecDovList.push_back(room);
         }
         QvxSetText(services_.dov.m_achRoomName, "Board");
+        QvxSetText(services_.dov.m_achE164, kOwnE164);
     }
+    // The terminal's record no longer names the own room by what only it has.
+    void ForgetOwnIdentity() { QvxSetText(services_.dov.m_achE164, "8999"); }
     void TearDown() override {
         MenuWindowTest::TearDown();
         CUIDataMgr::GetInstance()->m_nCallState = 0;
@@ -385,12 +392,12 @@ TEST_F(MainMenuEndConfTest, HungupConfByKindAndChair) {
     EXPECT_TRUE(menu_->HungupConf());
     // The own room not in the conference's list: no endpoint is named, no hang-up sent, the
     // operator told.
-    QvxSetText(services_.dov.m_achRoomName, "Elsewhere");
+    ForgetOwnIdentity();
     EXPECT_FALSE(menu_->HungupConf());
     services_.conf.m_conf.m_emCallType = emCallType_P2P;
     EXPECT_TRUE(menu_->HungupConf());
     EXPECT_EQ(services_.log, (Log{L"hangupconf", L"hangupdov 7 3",
-                                  std::wstring(L"box ") + kLeaveFailed, L"hangup"}));
+                                  std::wstring(L"box ") + kMenuOwnRoomUnknown, L"hangup"}));
 
     services_.log.clear();
     services_.confState = 0;
@@ -426,7 +433,7 @@ TEST_F(MainMenuEndConfTest, ServerEndResult51103HangsUp) {
 // is told.
 TEST_F(MainMenuEndConfTest, ALeaveBeforeTheListIsReadReadsItAndLeavesThroughTheServer) {
     services_.serverLogin = true;
-    QvxSetText(services_.dov.m_achRoomName, "Elsewhere");
+    ForgetOwnIdentity();
     ClickEndConf();
     const Log waiting{Asked(kMenuLeaveConfQuestion), L"getconfmts 0512001 ",
                       std::wstring(L"box ") + kMenuLeavingConf};
@@ -645,6 +652,86 @@ TEST_F(MainMenuEndConfTest, TheWordStaysUntilTheWayOutAnswersOrTheRoomIsOut) {
         if (shown) whole.push_back(L"close " + word);
         EXPECT_EQ(services_.log, whole);
     }
+}
+
+// The own room on the terminal's side is the room with its E164 number or its address, never
+// the first of its name: with a room of the same name listed before it, the own one is left;
+// with an identity that no room (or two rooms) has, nothing is hung up and the operator told.
+TEST_F(MainMenuEndConfTest, TheTerminalSideLeaveFindsTheOwnRoomByItsIdentity) {
+    TQemConfInfo& conf = services_.conf.m_conf;
+    TDovInfo twin{};
+    twin.m_wEpID = 1;
+    QvxSetText(twin.m_achRoomName, "Board");
+    conf.m_vecDovList.insert(conf.m_vecDovList.begin(), twin);
+    const std::wstring unknown = std::wstring(L"box ") + kMenuOwnRoomUnknown;
+    struct Case {
+        const char* name;
+        const char* ownE164;  // the terminal's record of the own room
+        uint32_t twinIp;      // the other room's address (network order)
+        const char* twinE164;
+        Log log;
+    } cases[] = {
+        {"by its E164 number", kOwnE164, 0, "", {Asked(kMenuLeaveConfQuestion), L"hangupdov 7 3"}},
+        {"no room has it", "8999", 0, "", {Asked(kMenuLeaveConfQuestion), unknown}},
+        {"two rooms have it", kOwnE164, 0, kOwnE164, {Asked(kMenuLeaveConfQuestion), unknown}},
+        {"the other room at the login address as well",
+         kOwnE164,
+         NetSwap32(0x7F001D02),
+         "",
+         {Asked(kMenuLeaveConfQuestion), unknown}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services_.log.clear();
+        QvxSetText(services_.dov.m_achE164, c.ownE164);
+        conf.m_vecDovList.front().m_dwRoomIp = c.twinIp;
+        QvxSetText(conf.m_vecDovList.front().m_achRoomE164, c.twinE164);
+        ClickEndConf();
+        EXPECT_EQ(services_.log, c.log);
+        win32::SendMessage(hMenu_, UI_DISCONNECT, 0, 0);
+    }
+    // Found by the login address alone (no E164 number known).
+    services_.log.clear();
+    QvxSetText(services_.dov.m_achE164, "");
+    conf.m_vecDovList.front().m_dwRoomIp = 0;
+    conf.m_vecDovList.back().m_dwRoomIp = NetSwap32(0x7F001D02);
+    EXPECT_TRUE(menu_->HungupConf());
+    EXPECT_EQ(services_.log, Log{L"hangupdov 7 3"});
+}
+
+// The server's chairman not read yet (right after a join or a re-join): the terminal's record
+// decides. A chair asked to end ends through the server, and is not told that its chair was
+// released; a room the terminal does not record as chair is asked to leave.
+TEST_F(MainMenuEndConfTest, BeforeTheServersChairmanIsReadTheTerminalsRecordDecides) {
+    services_.serverLogin = true;
+    services_.server.m_mts = {Mt("mt-other", "127.0.29.9"), Mt("mt-own", kLogin)};
+    services_.server.m_chairs = {};
+    services_.chair = true;
+    ClickEndConf();
+    EXPECT_EQ(services_.log,
+              (Log{Asked(kMenuEndConfQuestion), L"synccloud", L"endconf 0512001 mt-own",
+                   L"box " + std::wstring(kMenuEndingConf)}));
+    win32::SendMessage(hMenu_, UI_DISCONNECT, 0, 0);
+    services_.log.clear();
+    services_.chair = false;
+    ClickEndConf();
+    EXPECT_EQ(services_.log, (Log{Asked(kMenuLeaveConfQuestion), L"hangupmts 0512001 mt-own 0",
+                                  L"box " + std::wstring(kMenuLeavingConf)}));
+}
+
+// The server refuses the end with 20400 (it holds no such conference) while the terminal still
+// has the room in it: the room's part ends on the terminal's side and the operator is told so,
+// the word of the end closed first.
+TEST_F(MainMenuEndConfTest, AnEndRefusedAsNoSuchConferenceEndsOnTheTerminal) {
+    services_.serverLogin = true;
+    services_.chair = true;
+    services_.server.m_mts = {Mt("mt-own", kLogin)};
+    services_.server.m_chairs = {Mt("mt-own", kLogin)};
+    ClickEndConf();
+    services_.log.clear();
+    win32::SendMessage(hMenu_, UI_END_CONF_NTY, kMenuEndConfGoneResult, 0);
+    EXPECT_EQ(services_.log, (Log{L"close " + std::wstring(kMenuEndingConf), L"hangupconf",
+                                  L"box " + std::wstring(kMenuConfGoneEnded)}));
 }
 
 }  // namespace

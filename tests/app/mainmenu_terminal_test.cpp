@@ -1,11 +1,12 @@
 // The main menu with the real services, the real UI event bus and the real session against the
-// simulated room terminal (tests/peers/simterminal.py, own process, 127.0.29.10 to 19): ending
+// simulated room terminal (tests/peers/simterminal.py, own process, 127.0.29.10 to 21): ending
 // a call or a conference from the bar and the hang-up after the server's end result; and with
 // the fake conference management server (tests/peers/confserver.py) logged in or not,
 // "BtnAttendMeet" opening its page or refusing. Only the message box and the quit are
 // recorded (every question is answered OK).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -71,6 +72,25 @@ protected:
         ASSERT_EQ(m_facade->StartAdhocConf({a, b}), 0);
         ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2 && m_facade->IsChair(); },
                               zel_test::kDeadlineMs));
+    }
+    // The server conference's endpoints and chairman read, as the conference panel reads them
+    // (until both are known).
+    void ReadListAndChair(CUrlConfCtrlIF& conf, const char* confId) {
+        TUrlConfMtId id{};
+        std::strcpy(id.achConfId, confId);
+        ASSERT_EQ(conf.GetConfMts(id), 0);
+        TUrlConfIdText text{};
+        std::strcpy(text.achConfId, confId);
+        ASSERT_EQ(conf.GetConfChairMan(text), 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                std::vector<TUrlMtInfo> mts;
+                conf.GetConfMtList(&mts);
+                TUrlMtInfo chair{};
+                conf.GetChairManMt(&chair);
+                return mts.size() == 4 && chair.achMtId[0] != '\0';
+            },
+            zel_test::kDeadlineMs));
     }
     // The terminal got the command (its "CMD <event>" line).
     bool TerminalGot(uint16_t event) {
@@ -143,19 +163,8 @@ TEST_F(MainMenuTerminalTest, AGroupConferenceAfterAServerConferenceEndsOnTheTerm
     // The server conference of four rooms, the room its chairman; ended from the bar.
     ASSERT_TRUE(Knob("conference chair 0512001 Weekly"));
     ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, zel_test::kDeadlineMs));
-    TUrlConfMtId id{};
-    std::strcpy(id.achConfId, "0512001");
-    ASSERT_EQ(conf->GetConfMts(id), 0);
-    TUrlConfIdText text{};
-    std::strcpy(text.achConfId, "0512001");
-    ASSERT_EQ(conf->GetConfChairMan(text), 0);
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            TUrlMtInfo chair{};
-            conf->GetChairManMt(&chair);
-            return serverMts() == 4 && chair.achMtId[0] != '\0';
-        },
-        zel_test::kDeadlineMs));
+    ASSERT_NO_FATAL_FAILURE(ReadListAndChair(*conf, "0512001"));
+    ASSERT_EQ(serverMts(), 4u);
     ClickMenu(L"BtnEndConf");
     // The word stays while the end waits for the server, until the room is out.
     EXPECT_EQ(m_frame->boxes,
@@ -215,9 +224,10 @@ protected:
         return mts.size();
     }
     // The room leaves the conference and joins it again (the server gives it a new terminal
-    // id), with the server's answers that many seconds late; its endpoint list is forgotten at
-    // the leave, as the conference panel does, and not read again yet.
-    void Rejoin(double delay) {
+    // id), as its chairman with bChair, with the server's answers that many seconds late; its
+    // endpoint list is forgotten at the leave, as the conference panel does, and not read again
+    // yet (nor the chairman).
+    void Rejoin(double delay, bool bChair = false) {
         TUrlConfMtId id{};
         std::strcpy(id.achConfId, kConf);
         ASSERT_EQ(m_conf->GetConfMts(id), 0);
@@ -226,9 +236,27 @@ protected:
         ASSERT_TRUE(Knob("conference off"));
         ASSERT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
         m_conf->ClearConfData(true);
-        ASSERT_TRUE(Knob(std::string("conference ") + kConf + " Weekly"));
+        ASSERT_TRUE(
+            Knob(std::string("conference ") + (bChair ? "chair " : "") + kConf + " Weekly"));
         ASSERT_TRUE(PumpUntil([this] { return ConfState() == 2; }, zel_test::kDeadlineMs));
         ASSERT_EQ(ServerMts(), 0u) << "the list is read already";
+        if (bChair) {
+            ASSERT_TRUE(PumpUntil([this] { return m_facade->IsChair(); }, zel_test::kDeadlineMs));
+        }
+    }
+    bool EndedOnTheServer() {
+        return !m_fake.Requests(std::string("/api/v1/mc/confs/") + kConf).empty();
+    }
+    // "METHOD path" of every request the server got, in order ("_method" of a form as sent).
+    std::vector<std::string> Exchanges() {
+        std::vector<std::string> out;
+        for (const Json::Value& r : m_fake.Log()) {
+            const std::string method = r["params"].isObject() && r["params"].isMember("_method")
+                                           ? r["params"]["_method"].asString()
+                                           : r["method"].asString();
+            out.push_back(method + " " + r["path"].asString());
+        }
+        return out;
     }
     bool LeftThroughTheServer() {
         for (const std::string& change : m_fake.ConfChanges(kConf))
@@ -276,6 +304,84 @@ TEST_F(MainMenuLeaveTest, TheWordStaysWhileTheLeaveWaitsForTheServer) {
     EXPECT_TRUE(PumpUntil([this] { return !m_frame->closed.empty(); }, zel_test::kDeadlineMs));
     EXPECT_EQ(m_frame->closed, std::vector<std::wstring>{kMenuLeavingConf});
     EXPECT_EQ(m_frame->boxes, Asked()) << "no failure told";
+}
+
+// A chair's 结束会议 right after a re-join, on a server that answers late, before the server's
+// chairman is read: the terminal's record says the room chairs, so the question is to end, and
+// the conference ends on the server (the room is not merely taken out of it).
+class MainMenuChairEndTest : public MainMenuLeaveTest {
+protected:
+    std::string Address() const override { return "127.0.29.15"; }
+};
+
+TEST_F(MainMenuChairEndTest, AChairsEndRightAfterARejoinEndsTheConference) {
+    ASSERT_NO_FATAL_FAILURE(Rejoin(1.0, true));
+    ClickMenu(L"BtnEndConf");
+    EXPECT_EQ(m_frame->boxes,
+              (std::vector<std::wstring>{std::wstring(kMenuEndConfQuestion) + L" [cancel]",
+                                         kMenuEndingConf}));
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(EndedOnTheServer());
+    EXPECT_FALSE(LeftThroughTheServer());
+    EXPECT_EQ(m_frame->boxes.size(), 2u) << "nothing more told (no chair released)";
+}
+
+// The server no longer holds the conference (it answers the end with 20400) while the terminal
+// still has the room in it as chair: the room's part ends on the terminal's side, with the word
+// that says so.
+class MainMenuGoneConfTest : public MainMenuLeaveTest {
+protected:
+    std::string Address() const override { return "127.0.29.19"; }
+};
+
+TEST_F(MainMenuGoneConfTest, AnEndOfAConferenceTheServerNoLongerHoldsEndsOnTheTerminal) {
+    ASSERT_NO_FATAL_FAILURE(Rejoin(0, true));
+    // The list and the chairman read, as the panel reads them.
+    ASSERT_NO_FATAL_FAILURE(ReadListAndChair(*m_conf, kConf));
+    ASSERT_EQ(ServerMts(), 4u);
+    // The server forgets it without telling the terminal.
+    m_fake.Confs(R"({"reset":true})");
+    ClickMenu(L"BtnEndConf");
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+    EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangupConf_Cmd));
+    ASSERT_TRUE(PumpUntil([this] { return m_frame->boxes.size() >= 3; }, zel_test::kDeadlineMs));
+    EXPECT_EQ(m_frame->boxes,
+              (std::vector<std::wstring>{std::wstring(kMenuEndConfQuestion) + L" [cancel]",
+                                         kMenuEndingConf, kMenuConfGoneEnded}));
+}
+
+// The leave's steps go back to back: its read of the list, then at once its hang-up, though a
+// page's round read waited meanwhile (it goes after).
+class MainMenuBackToBackTest : public MainMenuLeaveTest {
+protected:
+    std::string Address() const override { return "127.0.29.20"; }
+};
+
+TEST_F(MainMenuBackToBackTest, NoPagesReadGoesBetweenTheLeavesListReadAndItsHangUp) {
+    ASSERT_NO_FATAL_FAILURE(Rejoin(0));
+    const std::string mts = std::string("/api/v1/vc/confs/") + kConf + "/mts";
+    const std::string detail = std::string("/api/v1/vc/confs/") + kConf;
+    m_fake.HoldPath(mts, true, "GET", 1);
+    m_fake.Clear();
+    ClickMenu(L"BtnEndConf");
+    ASSERT_TRUE(PumpUntil([&] { return !m_fake.Requests(mts).empty(); }, zel_test::kDeadlineMs));
+    {
+        // A page's round read of the conference, waiting while the leave's read is at the server.
+        const CUrlPeriodicReads reads(m_conf);
+        TUrlConfMtId id{};
+        std::strcpy(id.achConfId, kConf);
+        ASSERT_EQ(m_conf->GetConfInfo(id), 0);
+    }
+    m_fake.HoldPath(mts, false);
+    ASSERT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+    ASSERT_TRUE(PumpUntil([&] { return !m_fake.Requests(detail).empty(); }, zel_test::kDeadlineMs));
+    const std::vector<std::string> seen = Exchanges();
+    const auto read = std::find(seen.begin(), seen.end(), "GET " + mts);
+    ASSERT_NE(read, seen.end());
+    ASSERT_NE(read + 1, seen.end());
+    EXPECT_EQ(*(read + 1), "DELETE " + mts.substr(0, mts.size() - 4) + "/online_mts");
+    const auto page = std::find(seen.begin(), seen.end(), "GET " + detail);
+    EXPECT_GT(page - seen.begin(), read + 1 - seen.begin());
 }
 
 // A leave whose exchange with the server (the path's) is closed unanswered: the press shows
@@ -328,6 +434,27 @@ TEST_F(MainMenuTerminalTest, TheOwnEndpointHungUpOnTheTerminalTakesTheRoomOut) {
     EXPECT_EQ(m_frame->boxes,
               std::vector<std::wstring>{std::wstring(kMenuLeaveConfQuestion) + L" [cancel]"});
     EXPECT_TRUE(TerminalGot(qvxev::ev_WqpHangupDov_Cmd));
+    EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
+}
+
+// A remote room carries the own room's name and is listed before it: the leave on the
+// terminal's side hangs up the own room (its E164 number and address tell it), never the
+// other.
+TEST_F(MainMenuTerminalTest, TheTerminalSideLeaveHangsUpTheOwnRoomNotItsNamesake) {
+    ASSERT_NO_FATAL_FAILURE(LogIn("127.0.29.12"));
+    ASSERT_TRUE(Knob("twin-room on"));
+    ASSERT_TRUE(Knob("conference 0512009 Weekly"));
+    ASSERT_TRUE(PumpUntil(
+        [this] {
+            TQemConfInfo conf;
+            return ConfState() == 2 && m_facade->GetQemConfInfo(&conf) == 1 &&
+                   conf.m_vecDovList.size() == 5;
+        },
+        zel_test::kDeadlineMs));
+    ClickMenu(L"BtnEndConf");
+    EXPECT_EQ(m_frame->boxes,
+              std::vector<std::wstring>{std::wstring(kMenuLeaveConfQuestion) + L" [cancel]"});
+    EXPECT_FALSE(AwaitPeer("LEFT 0512009").empty()) << "the own room was not hung up";
     EXPECT_TRUE(PumpUntil([this] { return ConfState() == 0; }, zel_test::kDeadlineMs));
 }
 

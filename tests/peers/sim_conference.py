@@ -2,7 +2,8 @@
 conference it takes part in (see simreplies.py for how areas answer commands).
 
 World: the own room (--room, endpoint 1) and a few remote rooms; three screens are reported
-after login. A call goes calling -> connected: point-to-point, or a conference when the call
+after login. The own room is listed with its E164 number and address (those of the room record,
+sim_config.py), as the one that chairs when it does (m_bIsChair); the remote rooms with neither. A call goes calling -> connected: point-to-point, or a conference when the call
 record asks to create one (bCreateConf); a conference's rooms arrive in ev_ZvConfEpList_Nty
 pages of at most three, then the chair information (the own room chairs). The running time
 in the state notices is the seconds the conference has run. A room's dual stream reaches the
@@ -16,6 +17,10 @@ Knobs (terminal command lines):
   delay <ms>                 time from calling to connected (0)
   answer-lag <ms>            time from a mute or quiet command to its notice (0)
   remote-rooms <n>           the remote rooms are "Room 1" to "Room n" (default three)
+  twin-room on|off           a remote room carrying the own room's name takes part in every
+                             conference started from now on (listed first, before the own
+                             room), and joins the conference running now (on); it has neither
+                             the own room's E164 number nor its address
   room-screens <n> <name...> the room of that name reports n screens (m_wSpeakerNum)
   room-join <name...>        in a conference: a room of that name joins (a new endpoint id,
                              announced now as an added room)
@@ -101,6 +106,7 @@ import time
 
 import bexpeer
 import sim_cloud
+import sim_config
 import sim_registrar
 from bexpeer import say
 from simreplies import Area
@@ -130,6 +136,7 @@ class Conference(Area):
         self.answer_lag_ms = 0
         self.ran_for = 0
         self.remote = ["Room A", "Room B", "Room C"]
+        self.twin = False         # a remote room carries the own room's name
         self.room_screens = {}
         self.server_conf = None   # E164 of the conference the "conference" knob entered
         self.conf_chair = False   # the room chairs that conference
@@ -156,6 +163,24 @@ class Conference(Area):
         if name in self.room_screens:
             rec["m_wSpeakerNum"] = self.room_screens[name]
         return rec
+
+    def own_room(self, chair=False):
+        """The own room as the terminal lists it: its name, and what only it has (the E164
+        number and the address of the room record)."""
+        rec = self.room(OWN_EP, self.term.args.room, 2)
+        config = self.term.area(sim_config.Config)
+        if config is not None:
+            rec["m_achRoomE164"] = config.own.get("m_achE164", "")
+            rec["m_dwRoomIp"] = (config.own.get("m_adwIP") or [0])[0]
+        rec["m_bIsChair"] = int(chair)
+        return rec
+
+    def conference_rooms(self, own, names):
+        """The own room and the remote rooms of those names, in the order listed; with the twin
+        knob a remote room of the own room's name comes first, before the own room."""
+        names = ([self.term.args.room] if self.twin else []) + list(names)
+        remote = [self.room(OWN_EP + 1 + i, n) for i, n in enumerate(names)]
+        return remote[:1] + [own] + remote[1:] if self.twin else [own] + remote
 
     def status(self):
         return {"emState": self.state, "wConfID": CONF_ID if self.state == 2 else NO_ID,
@@ -274,8 +299,7 @@ class Conference(Area):
             return
         listed = [a["achAlias"] or a["achE164"] for a in dial["atList"][:dial["byTerNum"]]]
         names = [n for n in listed if n] or self.remote
-        self.rooms = [self.room(OWN_EP, self.term.args.room, 2)]
-        self.rooms += [self.room(OWN_EP + 1 + i, n) for i, n in enumerate(names)]
+        self.rooms = self.conference_rooms(self.own_room(chair=True), names)
         self.send_rooms(self.rooms, 0, self.delay_ms)
         self.send_switches(self.delay_ms)
         self.send_chair(self.delay_ms)
@@ -535,6 +559,10 @@ class Conference(Area):
             self.room_screens[" ".join(args[1:])] = int(args[0], 0)
         elif op in ("room-join", "room-leave", "room-mute", "room-quiet"):
             self.knob_room(op, args)
+        elif op == "twin-room":
+            self.twin = args[0] == "on"
+            if self.twin and self.state == 2 and self.call_type == 2:
+                self.knob_room("room-join", [self.term.args.room])
         elif op == "remote-rooms":
             self.remote = ["Room %d" % (i + 1) for i in range(int(args[0]))]
         elif op == "ran-for":
@@ -644,8 +672,7 @@ class Conference(Area):
         self.called = {"emType": 4, "achAlias": name, "achE164": e164}
         self.state, self.call_type = 2, 2
         self.started = time.time() - self.ran_for
-        self.rooms = [self.room(OWN_EP, self.term.args.room, 2)]
-        self.rooms += [self.room(OWN_EP + 1 + i, n) for i, n in enumerate(self.remote)]
+        self.rooms = self.conference_rooms(self.own_room(chair), self.remote)
         # The room's terminal names its account, as a room the server knows: the server's
         # hang-up of it then takes the room out (confserver.py tells the terminal).
         account = self.term.args.cloud_user or self.term.args.host

@@ -100,7 +100,8 @@ TEST_F(ConfMtsTest, TheLeavesReadGoesAheadOfThePagesReadsAfterAnAnswer) {
 
 // A list read whose end is asked for (GetConfMtsTold) tells it once, whatever the answer: a
 // list, new or as it was; a refusal (no such conference); a lost or unreadable answer. Reads
-// nobody waits for tell nothing more than before.
+// nobody waits for tell nothing more than before. Until the asker answers, the requests other
+// than its own wait (the press's turn of the request queue).
 TEST_F(ConfMtsTest, AToldListReadTellsItsEndWhateverTheAnswer) {
     m_server.Confs(R"({"confs":[{"conf_id":"t1","mt_count":2}]})");
     const std::string path = R"("path":"/api/v1/vc/confs/t1/mts")";
@@ -122,6 +123,10 @@ TEST_F(ConfMtsTest, AToldListReadTellsItsEndWhateverTheAnswer) {
         if (c.script != nullptr) m_server.Script("{" + path + "," + c.script + "}");
         m_ui.clear();
         ASSERT_EQ(m_conf->GetConfMtsTold(Ids(c.conf)), 0);
+        // Told, the asker answers (as the main menu does once its way out is posted): the
+        // requests held for its answer go on.
+        ASSERT_TRUE(Pump([&] { return !Ui(UI_CONF_MTS_READ_END).empty(); }, zel_test::kDeadlineMs));
+        m_conf->PressAnswered();
         Drain();
         const auto told = Ui(UI_CONF_MTS_READ_END);
         ASSERT_EQ(told.size(), 1u);

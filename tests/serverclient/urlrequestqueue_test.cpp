@@ -768,5 +768,49 @@ TEST(UrlRequestQueueTest, TheSweepGoesAfterEachRoundWhileTwoPagesReadInTurns) {
     EXPECT_EQ(order, "1 2 21 11 12 22 1 2 23 11 12 24 ");
 }
 
+// The press's turn: once a read's end is told to the press that waits for it, the pages' reads
+// (and the sweep) wait for the press's answer, which goes next; a press that posts nothing ends
+// the wait itself, and a page's read (or a sweep) posted after the end was told ends it too.
+TEST(UrlRequestQueueTest, ThePressAnswerToItsReadGoesBeforeThePagesReads) {
+    TRecvMsg msg;
+    EmUrlLane emLane;
+    const auto waitingPages = [](CUrlRequestQueue& q) {
+        ASSERT_EQ(Offer(q, {2, EmUrlLane::periodic, "info", false}, true), EmAdmit::queued);
+        ASSERT_EQ(Offer(q, {31, EmUrlLane::sweep, nullptr, false}), EmAdmit::queued);
+    };
+    {
+        SCOPED_TRACE("the way out posted");
+        CUrlRequestQueue q;
+        waitingPages(q);
+        q.AwaitPress();
+        q.PressTold();
+        EXPECT_FALSE(q.TakeNext(msg, emLane)) << "a page's read went before the press answered";
+        ASSERT_EQ(Offer(q, {8, EmUrlLane::command, nullptr, true}), EmAdmit::queued);
+        EXPECT_FALSE(q.EndPressTurn()) << "the way out waits: no wake needed";
+        EXPECT_EQ(Drain(q), "0:8 1:2 2:31 ");
+    }
+    {
+        SCOPED_TRACE("nothing posted");
+        CUrlRequestQueue q;
+        waitingPages(q);
+        q.AwaitPress();
+        q.PressTold();
+        EXPECT_FALSE(q.TakeNext(msg, emLane));
+        EXPECT_TRUE(q.EndPressTurn());
+        EXPECT_EQ(Drain(q), "1:2 2:31 ");
+    }
+    {
+        SCOPED_TRACE("a timer's post after the end was told");
+        CUrlRequestQueue q;
+        waitingPages(q);
+        q.AwaitPress();
+        ASSERT_EQ(Offer(q, {3, EmUrlLane::periodic, "mix", false}, true), EmAdmit::queued);
+        EXPECT_FALSE(q.TakeNext(msg, emLane)) << "posted before the end was told: still waits";
+        q.PressTold();
+        ASSERT_EQ(Offer(q, {4, EmUrlLane::periodic, "vad", false}, true), EmAdmit::queued);
+        EXPECT_EQ(Drain(q), "1:2 1:3 1:4 2:31 ");
+    }
+}
+
 }  // namespace
 }  // namespace urlrequestqueue_test

@@ -164,6 +164,26 @@ TEST(TQemConfInfoTest, ChairEpIDFollowsTheChairAlias) {
     EXPECT_EQ(t.GetChairEpID(), 0xFFFF);
 }
 
+// Whether a room chairs: the terminal's flag, or a chair alias that names it alone (its E164
+// number, or a name no other room carries); never a name two rooms share.
+TEST(TQemConfInfoTest, AChairAliasNamesARoomOnlyWhenItNamesItAlone) {
+    TQemConfInfo t = BusyConference();  // the chair alias "chair room", the name of room 10
+    TDovInfo chair = *t.FindDovByEpID(10);
+    std::strcpy(chair.m_achRoomE164, "8001");
+    EXPECT_TRUE(t.IsChairRoom(chair));
+    EXPECT_FALSE(t.IsChairRoom(*t.FindDovByEpID(11)));
+    // A second room of the chair's name: the alias names neither.
+    t.m_vecDovList.push_back(RoomInfo(13, "chair room"));
+    EXPECT_FALSE(t.IsChairRoom(chair));
+    // The alias as the room's E164 number, or the terminal's flag.
+    std::strcpy(t.m_tChairAlias.m_abyAlias, "8001");
+    EXPECT_TRUE(t.IsChairRoom(chair));
+    std::memset(t.m_tChairAlias.m_abyAlias, 0, sizeof(t.m_tChairAlias.m_abyAlias));
+    EXPECT_FALSE(t.IsChairRoom(chair));
+    chair.m_bIsChair = 1;
+    EXPECT_TRUE(t.IsChairRoom(chair));
+}
+
 TEST(TQemConfInfoTest, ChairSpeakerAndDualNamesComeFromTheRooms) {
     TQemConfInfo t = BusyConference();
     EXPECT_STREQ(t.GetChairManName(), "chair room");

@@ -20,6 +20,7 @@
 #include "serverclient/urlconfctrlif.h"
 #include "serverclient/urlevents.h"
 #include "serverclient/urlpressnotices.h"
+#include "session/netorder.h"
 #include "session/qemconfctrlif.h"
 #include "session/zelconfctrlif.h"
 #include "ui/conference/ConfCtrlLogic.h"
@@ -328,20 +329,15 @@ bool CConfCtrlLogic::OnBtnSelectPlay(DuiLib::TNotifyUI& /*msg*/) {
     }
     const TUrlMtInfo mt = shown.front();
     const TWQDovInfo own = m_services.GetDovInfo();
-    const std::string_view ownName = QvxFieldText(own.m_achRoomName);
-    const std::string_view ownE164 = QvxFieldText(own.m_achE164);
-    // The room's own entry among the conference's rooms, read where the controller keeps them.
+    const uint32_t dwLogin = NetSwap32(m_services.GetLoginIP());
+    // The room's own entry among the conference's rooms, read where the controller keeps them:
+    // by what only the room has (its E164 number, its address), never by a name another room
+    // of the conference may carry too.
     std::optional<uint16_t> roomEpId;
     CQemConfCtrlIF* qem = m_services.QemConfCtrl();
     if (qem != nullptr && IsInConf()) {
         qem->ReadConfInfo([&](const TQemConfInfo& conf) {
-            for (const TDovInfo& dov : conf.m_vecDovList) {
-                const std::string_view name = QvxFieldText(dov.m_achRoomName);
-                if (name == ownName || name == ownE164) {
-                    roomEpId = dov.m_wEpID;
-                    break;
-                }
-            }
+            if (const TDovInfo* dov = conf.FindOwnRoom(own, dwLogin)) roomEpId = dov->m_wEpID;
         });
     }
     if (!roomEpId) return false;

@@ -55,14 +55,24 @@ protected:
         win32::InjectMouse(message, pt);
         m_bench.Pump();
     }
-    // In a conference whose room 900 is this room ("Own").
-    void InOwnRoom() {
+    // In a conference whose room 900 is this room ("Own", with this room's E164 number); with
+    // bNamesake a room 899 of the same name is listed before it.
+    void InOwnRoom(bool bNamesake = false) {
         TDovInfo room{};
         room.m_wEpID = 900;
         QvxSetText(room.m_achRoomName, "Own");
-        InConf(2, {room});
+        QvxSetText(room.m_achRoomE164, "8001");
+        std::vector<TDovInfo> rooms{room};
+        if (bNamesake) {
+            TDovInfo other{};
+            other.m_wEpID = 899;
+            QvxSetText(other.m_achRoomName, "Own");
+            rooms.insert(rooms.begin(), other);
+        }
+        InConf(2, rooms);
         TWQDovInfo own{};
         QvxSetText(own.m_achRoomName, "Own");
+        QvxSetText(own.m_achE164, "8001");
         Fakes().config.Set("GetDovInfo", own);
     }
     void CatchLog() {
@@ -632,7 +642,9 @@ TEST_F(ConfCtrlActionsTest, OwnRoomIsRefusedByTheRowAfterTwentyMsAndByTheListBut
     EXPECT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(g_nSelOwnRoomTimer, 0u);
 
-    // The button under the list names the room by its endpoint id in decimal.
+    // The button under the list names the room by its endpoint id in decimal; the room is the
+    // one with its E164 number, not a room of its name listed before it.
+    InOwnRoom(true);
     CheckRow(1);
     ASSERT_TRUE(m_bench.Click(kPanel, L"BtnSelectPlay"));
     EXPECT_EQ(BoxTexts().size(), 2u);
