@@ -151,6 +151,18 @@ TShownPanel ShownPanel(benchmark::State& state) {
     return {panel, &shared, factory, list};
 }
 
+// The operator types text into the panel's search field (or empties it).
+void TypeSearch(CConfCtrlLogic* panel, DuiLib::CTouchListUI* pageList, const wchar_t* text) {
+    DuiLib::CControlUI* edit =
+        pageList != nullptr ? pageList->GetManager()->FindControl(ConfCtrlName(nmConfCtrlEdtSearch))
+                            : nullptr;
+    if (edit == nullptr) return;
+    edit->SetText(text);
+    DuiLib::TNotifyUI typed{};
+    typed.pSender = edit;
+    (void)panel->OnSearchEditChange(typed);
+}
+
 void UpdateShowListBesideFloor(benchmark::State& state) {
     const auto [panel, pShared, factory, pageList] = ShownPanel(state);
     if (panel == nullptr) return;
@@ -238,15 +250,7 @@ void ListNoticeBesideFloor(benchmark::State& state) {
     shared.m_pList = std::make_shared<const std::vector<TUrlMtInfo>>(mts);
     bool bHandled = false;
     (void)panel->OnRefreshDovLstNotify(0, 0, bHandled);
-    DuiLib::CControlUI* edit =
-        pageList != nullptr ? pageList->GetManager()->FindControl(ConfCtrlName(nmConfCtrlEdtSearch))
-                            : nullptr;
-    if (edit != nullptr) {
-        edit->SetText(bSearch ? L"10.4." : L"");
-        DuiLib::TNotifyUI typed{};
-        typed.pSender = edit;
-        (void)panel->OnSearchEditChange(typed);
-    }
+    TypeSearch(panel, pageList, bSearch ? L"10.4." : L"");
     const size_t rows = pageList != nullptr ? static_cast<size_t>(pageList->GetCount()) : 0;
     if (rows == 0 || panel->GetShowList().size() != mts.size()) {
         state.SkipWithError("the notice made no row or did not list every endpoint");
@@ -351,13 +355,7 @@ void TickedNoticeBesideUnticked(benchmark::State& state) {
         (void)panel->OnRefreshDovLstNotify(0, 0, bHandled);
     };
     give(base);
-    if (DuiLib::CControlUI* edit =
-            pageList->GetManager()->FindControl(ConfCtrlName(nmConfCtrlEdtSearch))) {
-        edit->SetText(L"");
-        DuiLib::TNotifyUI typed{};
-        typed.pSender = edit;
-        (void)panel->OnSearchEditChange(typed);
-    }
+    TypeSearch(panel, pageList, L"");
     // The check box of every row in view, ticked or cleared as a tap does.
     auto tickInView = [&](bool bTicked) {
         for (int r = 0; r < pageList->GetCount(); ++r) {
