@@ -27,6 +27,9 @@
 // in view given their endpoint and name again. Counters: the notice's mean and longest time
 // ("notice_ms", "longest_ms": the longest stretch of the UI thread at a notice), the floor's,
 // their ratio and allocations per notice.
+//
+// TickedNoticeBesideUnticked/N/kind: the notice with ticked rows beside the same notice without a
+// tick (see there).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,6 +51,7 @@
 #include "duilib/DialogBuilder.h"
 #include "duilib/LabelUI.h"
 #include "duilib/ListUI.h"
+#include "duilib/OptionUI.h"
 #include "duilib/PaintManagerUI.h"
 #include "duilib/TouchListUI.h"
 #include "protocol/qvxrecordutil.h"
@@ -147,6 +151,18 @@ TShownPanel ShownPanel(benchmark::State& state) {
     return {panel, &shared, factory, list};
 }
 
+// The operator types text into the panel's search field (or empties it).
+void TypeSearch(CConfCtrlLogic* panel, DuiLib::CTouchListUI* pageList, const wchar_t* text) {
+    DuiLib::CControlUI* edit =
+        pageList != nullptr ? pageList->GetManager()->FindControl(ConfCtrlName(nmConfCtrlEdtSearch))
+                            : nullptr;
+    if (edit == nullptr) return;
+    edit->SetText(text);
+    DuiLib::TNotifyUI typed{};
+    typed.pSender = edit;
+    (void)panel->OnSearchEditChange(typed);
+}
+
 void UpdateShowListBesideFloor(benchmark::State& state) {
     const auto [panel, pShared, factory, pageList] = ShownPanel(state);
     if (panel == nullptr) return;
@@ -234,15 +250,7 @@ void ListNoticeBesideFloor(benchmark::State& state) {
     shared.m_pList = std::make_shared<const std::vector<TUrlMtInfo>>(mts);
     bool bHandled = false;
     (void)panel->OnRefreshDovLstNotify(0, 0, bHandled);
-    DuiLib::CControlUI* edit =
-        pageList != nullptr ? pageList->GetManager()->FindControl(ConfCtrlName(nmConfCtrlEdtSearch))
-                            : nullptr;
-    if (edit != nullptr) {
-        edit->SetText(bSearch ? L"10.4." : L"");
-        DuiLib::TNotifyUI typed{};
-        typed.pSender = edit;
-        (void)panel->OnSearchEditChange(typed);
-    }
+    TypeSearch(panel, pageList, bSearch ? L"10.4." : L"");
     const size_t rows = pageList != nullptr ? static_cast<size_t>(pageList->GetCount()) : 0;
     if (rows == 0 || panel->GetShowList().size() != mts.size()) {
         state.SkipWithError("the notice made no row or did not list every endpoint");
@@ -325,6 +333,97 @@ void ListNoticeBesideFloor(benchmark::State& state) {
 }
 BENCHMARK(ListNoticeBesideFloor)
     ->ArgsProduct({{1024, 4096}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// TickedNoticeBesideUnticked/N/kind: the same notice (OnRefreshDovLstNotify) in a conference of
+// N rooms with the rows in view ticked (by their check boxes) and with no tick, one after the
+// other in the same loop: kind 0, one room's mute turned; kind 1, one room left; kind 2, one room
+// joined (a new name). Before each measured notice the list is put back as it was, untimed.
+// Counters: the ticked notice's mean and longest time ("ticked_ms", "longest_ms"), the
+// unticked one's ("plain_ms", "plain_longest_ms"), their ratio ("ratio", ticked against
+// unticked) and the ticks held ("ticks").
+void TickedNoticeBesideUnticked(benchmark::State& state) {
+    const auto [panel, pShared, factory, pageList] = ShownPanel(state);
+    if (panel == nullptr || pageList == nullptr) return;
+    CSharedListConf& shared = *pShared;
+    const auto nRooms = static_cast<int>(state.range(0));
+    const int64_t kind = state.range(1);
+    const std::vector<TUrlMtInfo> base = BenchConfEndpoints(nRooms);
+    bool bHandled = false;
+    auto give = [&](const std::vector<TUrlMtInfo>& mts) {
+        shared.m_pList = std::make_shared<const std::vector<TUrlMtInfo>>(mts);
+        (void)panel->OnRefreshDovLstNotify(0, 0, bHandled);
+    };
+    give(base);
+    TypeSearch(panel, pageList, L"");
+    // The check box of every row in view, ticked or cleared as a tap does.
+    auto tickInView = [&](bool bTicked) {
+        for (int r = 0; r < pageList->GetCount(); ++r) {
+            DuiLib::CControlUI* box = pageList->GetManager()->FindSubControlByName(
+                pageList->GetItemAt(r), ConfCtrlName(nmBtnConfDovSel));
+            auto* option = box != nullptr
+                               ? static_cast<DuiLib::COptionUI*>(box->GetInterface(L"Option"))
+                               : nullptr;
+            if (option != nullptr && option->IsSelected() != bTicked)
+                option->Selected(bTicked, true);
+        }
+        win32::PumpUntilIdle();
+    };
+    tickInView(true);
+    const size_t ticks = panel->GetCheckedList().size();
+    if (ticks == 0) {
+        state.SkipWithError("no row could be ticked");
+        return;
+    }
+    tickInView(false);
+
+    double ticked = 0;
+    double plain = 0;
+    double longest = 0;
+    double plainLongest = 0;
+    size_t turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const size_t at = (turn++ * 37) % base.size();
+        std::vector<TUrlMtInfo> changed = base;
+        if (kind == 0) {
+            changed[at].wMute = changed[at].wMute != 0 ? 0 : 1;
+        } else if (kind == 1) {
+            changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            TUrlMtInfo joined = base[at];
+            QvxSetText(joined.achMtId, "j" + std::to_string(turn));
+            QvxSetText(joined.achAlias,
+                       win32::WideToGbk(L"新会场" + std::to_wstring(turn) + L"号厅"));
+            changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), joined);
+        }
+        for (const bool bTicked : {true, false}) {
+            give(base);
+            tickInView(bTicked);
+            shared.m_pList = std::make_shared<const std::vector<TUrlMtInfo>>(changed);
+            state.ResumeTiming();
+            const auto start = SteadyClock::now();
+            (void)panel->OnRefreshDovLstNotify(0, 0, bHandled);
+            const double took = Ns(start);
+            state.PauseTiming();
+            (bTicked ? ticked : plain) += took;
+            double& most = bTicked ? longest : plainLongest;
+            most = std::max(most, took);
+        }
+        state.ResumeTiming();
+    }
+    give(base);
+    tickInView(false);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["ticked_ms"] = ticked / n / 1e6;
+    state.counters["plain_ms"] = plain / n / 1e6;
+    state.counters["ratio"] = plain > 0 ? ticked / plain : 0.0;
+    state.counters["longest_ms"] = longest / 1e6;
+    state.counters["plain_longest_ms"] = plainLongest / 1e6;
+    state.counters["ticks"] = static_cast<double>(ticks);
+}
+BENCHMARK(TickedNoticeBesideUnticked)
+    ->ArgsProduct({{4096}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

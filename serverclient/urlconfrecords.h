@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -127,6 +129,25 @@ inline int operator==(const TUrlMtInfo& a, const TUrlMtInfo& b) {
                    std::strcmp(a.achE164, b.achE164) == 0 && std::strcmp(a.achIp, b.achIp) == 0
                ? 1
                : 0;
+}
+
+// What operator== compares as one text, the endpoint's identity wherever a key names it (a tick,
+// a list row): each text with its length before it, so that no two endpoints share a key.
+// Written at the end of key.
+inline void AppendEndpointKey(const TUrlMtInfo& mt, std::string& key) {
+    for (std::string_view text :
+         {std::string_view(mt.achMtId, strnlen(mt.achMtId, sizeof mt.achMtId)),
+          std::string_view(mt.achAlias, strnlen(mt.achAlias, sizeof mt.achAlias)),
+          std::string_view(mt.achE164, strnlen(mt.achE164, sizeof mt.achE164)),
+          std::string_view(mt.achIp, strnlen(mt.achIp, sizeof mt.achIp))}) {
+        (key += std::to_string(text.size())) += ':';
+        key += text;
+    }
+}
+inline std::string EndpointKey(const TUrlMtInfo& mt) {
+    std::string key;
+    AppendEndpointKey(mt, key);
+    return key;
 }
 
 // One select-to-view of the conference.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -248,6 +249,51 @@ TEST(TickedListNoticeTest, ATickHoldsTheEntryAsListedNow) {
     ASSERT_EQ(m.Ticks().size(), 1u);
     EXPECT_EQ(m.Ticks().front().state, 7);
     EXPECT_TRUE(m.SetSource({{3, "c"}}));
+}
+
+// A list held shared is read where it is: each notice's list is the model's source itself (no
+// copy), and ticks follow it as with a list given by value.
+TEST(TickedListNoticeTest, ASharedSourceIsReadWhereItIs) {
+    CTickModel m = MakeTickModel();
+    auto first = std::make_shared<const std::vector<TTickEntry>>(kTickBook);
+    m.SetSharedSource(first);
+    EXPECT_EQ(&m.Source(), first.get());
+    TickName(m, "c");
+    std::vector<const TTickEntry*> rows{&(*first)[2], &(*first)[0]};
+    m.ShowEntries(rows);
+    EXPECT_EQ(m.Rows(), (std::vector<size_t>{2, 0}));
+    EXPECT_EQ(m.CountInView(), 1u);
+
+    auto next = std::make_shared<const std::vector<TTickEntry>>(
+        std::vector<TTickEntry>{{3, "c", 5}, {4, "d"}});
+    EXPECT_FALSE(m.SetSharedSource(next));
+    EXPECT_EQ(&m.Source(), next.get());
+    EXPECT_EQ(m.Ticks().front().state, 5);
+    // Rows of an older list are found by key and same().
+    m.ShowEntries(rows);
+    EXPECT_EQ(m.Rows(), (std::vector<size_t>{0}));
+}
+
+// The kit's row key is the model's own key where that key is the whole identity; a list that
+// also tells entries apart with same() gives none (its key alone would name two entries).
+TEST(TickedListNoticeTest, TheRowKeyIsTheKeyOfAWholeIdentity) {
+    ticks::CTickedList<TTickEntry, std::string> whole(
+        [](const TTickEntry& e) { return std::to_string(e.index) + ':' + e.name; });
+    EXPECT_EQ(whole.RowKey({2, "b"}), "2:b");
+    EXPECT_NE(whole.RowKey({2, "b"}), whole.RowKey({2, "x"}));
+    EXPECT_EQ(MakeTickModel().RowKey({2, "b"}), "");
+    // A cheap key with the identity: the identity tells entries of one key apart and is the
+    // row key.
+    CTickModel keyed([](const TTickEntry& e) { return e.index; },
+                     CTickModel::FIdentity([](const TTickEntry& e, std::string& text) {
+                         (text += std::to_string(e.index) + ':') += e.name;
+                     }));
+    EXPECT_EQ(keyed.RowKey({2, "b"}), "2:b");
+    keyed.SetSource(kTickBook);
+    ASSERT_TRUE(keyed.SetTicked({2, "b"}, true));
+    EXPECT_FALSE(keyed.SetTicked({2, "b", 9}, true));  // the same entry, another state
+    EXPECT_TRUE(keyed.SetSource({{2, "x"}}));          // the index given to another entry
+    EXPECT_TRUE(keyed.Ticks().empty());
 }
 
 }  // namespace

@@ -226,14 +226,7 @@ void CAddrBookLogic::DeleteSelectedEntries() {
     // and a group is deleted; in a group an entry leaves the group.
     // Each tick as the list shows its row: the row's level tells a deletion from the book from a
     // removal from the group.
-    std::vector<TAddrItem> rows;
-    for (const TAddrItem& tick : m_ticked.TicksInView()) {
-        auto row =
-            std::find_if(m_vecShowItem.begin(), m_vecShowItem.end(), [&tick](const TAddrItem& r) {
-                return AddrTickKey(r) == AddrTickKey(tick) && SameBookRow(r, tick);
-            });
-        if (row != m_vecShowItem.end()) rows.push_back(*row);
-    }
+    const std::vector<TAddrItem> rows = TickedRowsInView(m_ticked, m_vecShowItem);
     std::unique_ptr<CAddrBook> book = m_services.CopyAddrBook();
     SendAddrDeletion(m_services, PlanAddrDeletion(book.get(), m_tCurGroup.m_nGroupIdx, rows));
     // The rows go when the book reports the deletions; the ticks in view go now, those the

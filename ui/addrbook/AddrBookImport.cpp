@@ -71,13 +71,6 @@ bool CAddrBookLogic::OnBtnRefrsh(DuiLib::TNotifyUI& /*msg*/) {
     return true;
 }
 
-std::string ImportTickKey(const TUrlTerminal& room) {
-    std::string key(Field(room.achName));
-    (key += '\0') += Field(room.achE164);
-    (key += '\0') += Field(room.achIp);
-    return key;
-}
-
 bool CAddrBookLogic::OnCloudRefrushOnlineAddrNty(DuiLib::WPARAM /*wParam*/,
                                                  DuiLib::LPARAM /*lParam*/, bool& /*bHandled*/) {
     m_services.GetTerminalList(m_vecOnlineAddr);
@@ -99,11 +92,12 @@ namespace {
 // template and bound by the page.
 DuiLib::IRowBinder* ImportRows(std::unique_ptr<DuiLib::IRowBinder>& binder,
                                std::function<void(DuiLib::CControlUI*, int)> bind,
-                               const std::vector<TUrlTerminal>& rooms) {
+                               const std::vector<TUrlTerminal>& rooms,
+                               const ticks::CTickedList<TUrlTerminal, std::string>& ticked) {
     if (binder == nullptr)
         binder = std::make_unique<AppFrame::CTemplateRowBinder>(
             kOnlineAddrListItem, std::move(bind),
-            [&rooms](int i) { return AddrRowKey(rooms[static_cast<size_t>(i)]); },
+            [&rooms, &ticked](int i) { return ticked.RowKey(rooms[static_cast<size_t>(i)]); },
             AppFrame::EmRowReset::byBind);
     return binder.get();
 }
@@ -124,8 +118,7 @@ void CAddrBookLogic::UpdateOnlineList() {
     auto* list = static_cast<DuiLib::CTouchListUI*>(AppFrame::FindControl(pm, kAddrOnlineList));
     if (list == nullptr) return;
     m_vecOnlineShow = m_bOnlineSearch ? m_vecOnlineSearch : m_vecOnlineAddr;
-    ShowRowsOf(m_onlineTicked, m_vecOnlineShow, ImportTickKey,
-               [](const TUrlTerminal&, const TUrlTerminal&) { return true; });
+    ShowAddrRows(m_onlineTicked, m_vecOnlineShow);
     AppFrame::SetControlEnabled(m_onlineTicked.CountInView() != 0, pm, kBtnRollAdd);
     DuiLib::IRowBinder* rows = ImportRows(
         m_pOnlineRows,
@@ -134,7 +127,7 @@ void CAddrBookLogic::UpdateOnlineList() {
             const TUrlTerminal& t = m_vecOnlineShow[static_cast<size_t>(i)];
             BindImportRow(row, t, m_onlineTicked.IsTicked(t));
         },
-        m_vecOnlineShow);
+        m_vecOnlineShow, m_onlineTicked);
     // A directory that gives the same choice of rooms again keeps the operator's place.
     std::wstring choice =
         m_bOnlineSearch != 0 ? AppFrame::GetControlText(pm, kEdtSearchOnlineAddr) : std::wstring();
@@ -157,7 +150,7 @@ void CAddrBookLogic::UpdateImportSelList() {
             const TUrlTerminal& t = m_vecImportSel[static_cast<size_t>(i)];
             BindImportRow(row, t, m_importTicked.IsTicked(t));
         },
-        m_vecImportSel);
+        m_vecImportSel, m_importTicked);
     const int nChosen = static_cast<int>(m_vecImportSel.size());
     list->SetBoundRows(rows, nChosen, m_importSelPlace.Next(L"", *rows, nChosen));
     AppFrame::SetControlText(kAddrImportCountPrefix + std::to_wstring(m_vecImportSel.size()), pm,

@@ -3,6 +3,7 @@
 // letter jump, the group path and the refresh of the registered rooms.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -122,16 +123,31 @@ namespace {
 // A row's identity: its kind and index, then the texts it is found by, so that a row renamed or
 // another room at the same index reads as another row.
 template <class TRow>
-std::string RowKey(const TRow& row, std::string id) {
+void PutRowKey(const TRow& row, std::string& id) {
     for (std::string_view text : TAddrSearchTexts{}(row)) (id += '\0') += text;
+}
+template <class TRow>
+std::string RowKey(const TRow& row, std::string id) {
+    PutRowKey(row, id);
     return id;
 }
 
 }  // namespace
 
+void AppendAddrRowKey(const TAddrItem& row, std::string& key) {
+    key += row.IsGroup() ? 'g' : 'e';
+    const int32_t index =
+        row.IsGroup() ? row.m_tGroupInfo.m_nGroupIdx : row.m_tEntryInfo.m_nEntryIdx;
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%d", static_cast<int>(index));
+    key.append(digits, static_cast<size_t>(std::max(n, 0)));
+    PutRowKey(row, key);
+}
+
 std::string AddrRowKey(const TAddrItem& row) {
-    return RowKey(row, row.IsGroup() ? "g" + std::to_string(row.m_tGroupInfo.m_nGroupIdx)
-                                     : "e" + std::to_string(row.m_tEntryInfo.m_nEntryIdx));
+    std::string key;
+    AppendAddrRowKey(row, key);
+    return key;
 }
 
 std::string AddrRowKey(const TUrlTerminal& room) {
@@ -223,14 +239,16 @@ void CAddrBookLogic::UpdateAddrList() {
     if (m_pAddrRows == nullptr)
         m_pAddrRows = std::make_unique<AppFrame::CTemplateRowBinder>(
             kAddrListItem, [this](DuiLib::CControlUI* row, int entry) { BindAddrRow(row, entry); },
-            [this](int entry) { return AddrRowKey(m_vecShowItem[static_cast<size_t>(entry)]); },
+            [this](int entry) {
+                return m_ticked.RowKey(m_vecShowItem[static_cast<size_t>(entry)]);
+            },
             AppFrame::EmRowReset::byBind,
             [this](DuiLib::CControlUI* row) { ReadAddrRowLook(row); });
     // A notice that redraws the same choice of entries keeps the operator's place.
     std::wstring choice = AppFrame::GetControlText(pm, kEdtSearch);
     choice +=
         L'\n' + std::to_wstring(m_tCurGroup.m_nGroupIdx) + L'\n' + std::to_wstring(m_nShowType);
-    ShowAddrRows(m_ticked, m_vecShowItem, SameBookRow);
+    ShowAddrRows(m_ticked, m_vecShowItem);
     const int nShown = static_cast<int>(m_vecShowItem.size());
     m_pAddrList->SetBoundRows(m_pAddrRows.get(), nShown,
                               m_addrPlace.Next(std::move(choice), *m_pAddrRows, nShown));

@@ -578,7 +578,7 @@ public:
     // The selection: the ticks of "AddrList" over the book's rows, with the rows in view. What the
     // buttons act on (呼叫/邀请, 修改, 删除, 清空选择) and what the count counts are the ticks in
     // view; a tick the search, the filter or the level hides waits out of view.
-    ticks::CTickedList<TAddrItem, uint64_t> m_ticked{AddrTickKey, SameBookRow};
+    CBookTicks m_ticked{AddrTickKey, BookTickIdentity()};
     std::vector<TAddrItem> m_vecSearchItem;
     std::vector<TAddrItem> m_vecShowItem;
     std::vector<uint8_t> m_vecShowOnline;  // per shown row: 1 when not drawn offline
@@ -600,8 +600,8 @@ public:
     // The ticks of the directory's list (over the directory, the search result in view) and of
     // the chosen rooms' list (over the chosen rooms, all in view): 添加 and 移除 take the ticks in
     // view and are grey without one.
-    ticks::CTickedList<TUrlTerminal, std::string> m_onlineTicked{ImportTickKey};
-    ticks::CTickedList<TUrlTerminal, std::string> m_importTicked{ImportTickKey};
+    ticks::CTickedList<TUrlTerminal, std::string> m_onlineTicked{DirectoryRoomKey};
+    ticks::CTickedList<TUrlTerminal, std::string> m_importTicked{DirectoryRoomKey};
     CListSearchKeys m_onlineKeys;  // of m_vecOnlineAddr
     // Entries the editor sent while a group was browsed, until the terminal reports them: the
     // name and E164 as stored (GBK) and the group they join.

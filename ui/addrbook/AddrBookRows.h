@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ShownTicks.h"
+#include "app/TickedList.h"
 #include "duilib/ControlUI.h"
 #include "duilib/ListUI.h"
 #include "duilib/PaintManagerUI.h"
@@ -66,23 +67,30 @@ struct TAddrSearchTexts {
     std::array<std::string_view, 3> operator()(const TUrlTerminal& room) const;
 };
 
-// The identity of a book row (or a directory room), its key in a bound list
-// (DuiLib::IRowBinder::RowKey): a group's or an entry's index and the texts the row is found by,
-// so that a book index another entry takes is another row.
+// The identity of a book row (or a directory room): a group's or an entry's index and the texts
+// the row is found by, so that a book index another entry takes is another row. An entry has one
+// identity wherever it is listed (the top level, a group, a search): the level is not part of
+// it. It is the key of the pages' ticked lists (ticks::CTickedList), which give it to the kit as
+// their rows' keys (DuiLib::IRowBinder::RowKey).
 std::string AddrRowKey(const TAddrItem& row);
 std::string AddrRowKey(const TUrlTerminal& room);
+// The same written at the end of key.
+void AppendAddrRowKey(const TAddrItem& row, std::string& key);
+inline std::string DirectoryRoomKey(const TUrlTerminal& room) {
+    return AddrRowKey(room);
+}
 
-// The key a ticked book row is looked up by among the rows a list shows (ticks::Shown): its
-// kind and its own index (a group's or an entry's).
+// The key a ticked book row is looked up by (a ticked list's cheap key; AddrRowKey tells the
+// entries of one key apart): its kind and its own index (a group's or an entry's).
 inline uint64_t AddrTickKey(const TAddrItem& row) {
     const int32_t index =
         row.IsGroup() ? row.m_tGroupInfo.m_nGroupIdx : row.m_tEntryInfo.m_nEntryIdx;
     return (uint64_t{row.IsGroup() ? 1u : 0u} << 32) | static_cast<uint32_t>(index);
 }
-
-// The call page's tick identity within a key: the same kind and texts (operator==).
-inline bool SameBookRow(const TAddrItem& tA, const TAddrItem& tB) {
-    return tA == tB;
+// A ticked list of book rows: looked up by AddrTickKey, known by AddrRowKey.
+using CBookTicks = ticks::CTickedList<TAddrItem, uint64_t>;
+inline CBookTicks::FIdentity BookTickIdentity() {
+    return AppendAddrRowKey;
 }
 
 // The level a book row is listed at: an entry row's group, a group row's upper group; -1 the
@@ -118,24 +126,28 @@ std::vector<TAddrItem> AddrTickSource(const TList& ticked, const std::vector<TAd
 }
 
 // Puts the rows a list shows, in their order, into the model's view: each row as its entry of
-// the model's source, found by key and same() (a row the source lacks is left out).
-template <class TList, class TRow, class FKey, class FSame>
-void ShowRowsOf(TList& ticked, const std::vector<TRow>& vecShown, FKey key, FSame same) {
-    std::vector<size_t> places;
-    places.reserve(vecShown.size());
-    for (const auto& [row, place] : ticks::ShownPairs(vecShown, ticked.Source(), key, same)) {
-        (void)row;
-        places.push_back(place);
-    }
-    ticked.ShowRows(places);
-}
-template <class TList, class FSame>
-void ShowAddrRows(TList& ticked, const std::vector<TAddrItem>& vecShown, FSame same) {
-    ShowRowsOf(ticked, vecShown, AddrTickKey, same);
+// the model's source, found by the model's key (a row the source lacks is left out).
+template <class TList, class TRow>
+void ShowAddrRows(TList& ticked, const std::vector<TRow>& vecShown) {
+    ticked.ShowEntries(vecShown);
 }
 
-// A directory room's identity among the import page's ticks: its name, E164 and IP texts.
-std::string ImportTickKey(const TUrlTerminal& room);
+// The ticks a button under a book list takes (those in view, in selection order), each as the
+// list shows its row: an entry listed in a group is taken as that group's member.
+template <class TList>
+std::vector<TAddrItem> TickedRowsInView(const TList& ticked,
+                                        const std::vector<TAddrItem>& vecShown) {
+    std::vector<TAddrItem> rows;
+    const std::vector<TAddrItem> taken = ticked.TicksInView();
+    const auto same = [&ticked](const TAddrItem& a, const TAddrItem& b) {
+        return ticked.RowKey(a) == ticked.RowKey(b);
+    };
+    for (const auto& [tick, row] : ticks::ShownPairs(taken, vecShown, AddrTickKey, same)) {
+        (void)tick;
+        rows.push_back(vecShown[row]);
+    }
+    return rows;
+}
 
 // Text fields of the records the page reads and fills (8-bit, GBK).
 namespace addrfield {

@@ -42,8 +42,8 @@ void CAddrEditLogic::UpdateGlobalList() {
     std::vector<const TAddrItem*> rows;
     rows.reserve(source.size());
     for (const TAddrItem& row : source) rows.push_back(&row);
-    ShowSorted(std::move(rows), m_vecShownGlobal, m_vecGlobalRows.capacity());
-    ShowAddrRows(m_globalTicked, m_vecShownGlobal, IsSameAddrRow);
+    ShowSorted(rows, m_vecShownGlobal, m_vecGlobalRows.capacity());
+    ShowAddrRows(m_globalTicked, m_vecShownGlobal);
     // Rows are made for the entries in view only and bound as the list scrolls. A directory
     // that gives the same choice of rooms again keeps the operator's place, and the same rooms
     // keep their highlight and details.

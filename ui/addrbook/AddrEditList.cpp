@@ -94,9 +94,10 @@ void CAddrEditLogic::UpdateLocalList() {
         }
         if (keep) kept.push_back(&row);
     }
-    ShowSorted(std::move(kept), m_vecShownLocal, m_vecLocalRows.capacity());
-    // The rows shown are the checks' view.
-    ShowAddrRows(m_localTicked, m_vecShownLocal, IsSameAddrRow);
+    ShowSorted(kept, m_vecShownLocal, m_vecLocalRows.capacity());
+    // The rows shown are the checks' view: at the top level they point into the model's source
+    // itself.
+    m_localTicked.ShowEntries(kept);
 
     // Rows are made for the entries in view only and bound as the list scrolls. A notice that
     // gives the same choice of entries again keeps the operator's place, and the same entries
@@ -119,7 +120,7 @@ void CAddrEditLogic::UpdateLocalList() {
     UpdateCheckDisplay();
 }
 
-void CAddrEditLogic::ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown,
+void CAddrEditLogic::ShowSorted(std::vector<const TAddrItem*>& rows, std::vector<TAddrItem>& shown,
                                 size_t nRoom) {
     std::stable_sort(rows.begin(), rows.end(), [](const TAddrItem* a, const TAddrItem* b) {
         return CompareAddrItem(*a, *b);
@@ -204,7 +205,9 @@ void CAddrEditLogic::ShowLocalSel(DuiLib::CControlUI* pRow, int nEntry, bool bSe
 }
 
 std::vector<TAddrItem> CAddrEditLogic::ShownChecked() const {
-    return m_localTicked.TicksInView();
+    // Each as its row shows it: inside a group an entry is that group's member (a removal from
+    // the group, a move out of it), wherever it was ticked.
+    return TickedRowsInView(m_localTicked, m_vecShownLocal);
 }
 
 void CAddrEditLogic::DropShownChecked() {
@@ -233,6 +236,18 @@ void CAddrEditLogic::LoadGroupRows(int32_t nGroup) {
 }
 
 void CAddrEditLogic::SetLocalTickSource() {
+    // At the top level, with no tick on a lower group's row, the top level's rows are the whole
+    // source (every entry of the book is listed there): the model reads them where they are,
+    // and a book notice copies no row for it. The page gives the source again after every change
+    // of those rows.
+    const bool bTopOnly = m_tCurGroup.m_nGroupIdx == -1 &&
+                          std::all_of(m_localTicked.Ticks().begin(), m_localTicked.Ticks().end(),
+                                      [](const TAddrItem& t) { return AddrRowLevel(t) == -1; });
+    if (bTopOnly) {
+        m_localTicked.SetSharedSource(std::shared_ptr<const std::vector<TAddrItem>>(
+            std::shared_ptr<void>(), &m_vecLocalRows));
+        return;
+    }
     m_localTicked.SetSource(AddrTickSource(m_localTicked, m_vecLocalRows, m_tCurGroup.m_nGroupIdx,
                                            m_vecGroupRows,
                                            [this](int32_t level, std::vector<TAddrItem>& rows) {

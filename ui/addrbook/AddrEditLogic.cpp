@@ -76,12 +76,16 @@ CAddrEditLogic::CAddrEditLogic(IAddrEditServices& services)
       m_pLocalRows(std::make_unique<AppFrame::CTemplateRowBinder>(
           N(nmAeAddrListItemTpl),
           [this](DuiLib::CControlUI* row, int entry) { BindLocalRow(row, entry); },
-          [this](int entry) { return AddrRowKey(m_vecShownLocal[static_cast<size_t>(entry)]); },
+          [this](int entry) {
+              return m_localTicked.RowKey(m_vecShownLocal[static_cast<size_t>(entry)]);
+          },
           AppFrame::EmRowReset::byBind, [this](DuiLib::CControlUI* row) { LocalRowMade(row); })),
       m_pGlobalRows(std::make_unique<AppFrame::CTemplateRowBinder>(
           N(nmAeAddrListItemTpl),
           [this](DuiLib::CControlUI* row, int entry) { BindGlobalRow(row, entry); },
-          [this](int entry) { return AddrRowKey(m_vecShownGlobal[static_cast<size_t>(entry)]); },
+          [this](int entry) {
+              return m_globalTicked.RowKey(m_vecShownGlobal[static_cast<size_t>(entry)]);
+          },
           AppFrame::EmRowReset::byBind, [this](DuiLib::CControlUI* row) { GlobalRowMade(row); })) {
     m_pLocalRows->SetRelease([this](DuiLib::CControlUI* row) { m_mapLocalLook.erase(row); });
     m_tCurGroup.Clear();

@@ -380,7 +380,7 @@ public:
     // The checks of the local list: over the book's rows (the top level, the browsed group and
     // every level with a check), the shown rows in view. A check goes only by the operator or
     // when the book no longer lists its row.
-    ticks::CTickedList<TAddrItem, uint64_t> m_localTicked{AddrTickKey, IsSameAddrRow};
+    CBookTicks m_localTicked{AddrTickKey, BookTickIdentity()};
     std::vector<TAddrItem> m_vecShownLocal;
     std::vector<TAddrItem> m_vecLocalSearch;
     CListSearchKeys m_localKeys;   // of the list the local search runs over
@@ -390,7 +390,7 @@ public:
     std::vector<TAddrItem> m_vecShownGlobal;
     std::vector<TAddrItem> m_vecGlobalSearch;
     // The checks of the global list: over the registered rooms, the shown rows in view.
-    ticks::CTickedList<TAddrItem, uint64_t> m_globalTicked{AddrTickKey, IsSameAddrRow};
+    CBookTicks m_globalTicked{AddrTickKey, BookTickIdentity()};
     // The checked global rows a load takes (those in view when it was pressed), in check order;
     // m_nLoadIndex counts in it.
     std::vector<TAddrItem> m_vecLoadGlobal;
@@ -454,9 +454,9 @@ private:
     void ShowLocalSel(DuiLib::CControlUI* pRow, int nEntry, bool bSel);
     void ClearSelLocal();
     // The rows copied into shown (its storage kept) in the lists' order (CompareAddrItem,
-    // stable): the references are ordered, each row copied once. Storage that must grow takes
-    // room for nRoom rows at once.
-    static void ShowSorted(std::vector<const TAddrItem*> rows, std::vector<TAddrItem>& shown,
+    // stable): the references are ordered in place, each row copied once. Storage that must grow
+    // takes room for nRoom rows at once.
+    static void ShowSorted(std::vector<const TAddrItem*>& rows, std::vector<TAddrItem>& shown,
                            size_t nRoom);
     void EndLoad();
     bool OnGlobalItemClick(DuiLib::CControlUI* pRow);

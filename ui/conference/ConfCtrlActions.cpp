@@ -229,15 +229,26 @@ void CConfCtrlLogic::EndHoldRefresh() {
 
 // ---- buttons under the list ----------------------------------------------------------------
 
-void CConfCtrlLogic::FollowTicks(const std::vector<TUrlMtInfo>& endpoints) {
-    if (m_ticks.Ticks().empty()) return;
-    // A tick goes with its endpoint; a search, a filter or a group hides it and keeps it.
-    (void)m_ticks.SetSource(endpoints);
+void CConfCtrlLogic::FollowTicks(TUrlMtListSnapshot endpoints) {
+    if (m_ticks.Ticks().empty()) {
+        // Nothing to follow: an older list is not kept alive for the model.
+        if (m_pTickSource != nullptr) {
+            m_pTickSource = nullptr;
+            (void)m_ticks.SetSharedSource(nullptr);
+        }
+        return;
+    }
+    // A tick goes with its endpoint; a search, a filter or a group hides it and keeps it. The
+    // server client's list is read where it is: a notice copies none of it.
+    if (endpoints != m_pTickSource) {
+        m_pTickSource = endpoints;
+        (void)m_ticks.SetSharedSource(std::move(endpoints));
+    }
     m_ticks.ShowEntries(m_vecShowMt);
 }
 
 std::vector<TUrlMtInfo> CConfCtrlLogic::ShownCheckedMt() {
-    FollowTicks(*ServerMtList());
+    FollowTicks(ServerMtList());
     return m_ticks.TicksInView();
 }
 

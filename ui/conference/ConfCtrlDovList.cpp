@@ -352,12 +352,10 @@ void CConfCtrlLogic::UpdateShowList() {
                 DrawRow(row, *mt, entry, m_tRowSpeaker);
                 row->SetUserDataPtr(const_cast<TUrlMtInfo*>(mt));
             },
-            [this](int entry) {
-                return std::string(QvxFieldText(m_vecShowMt[static_cast<size_t>(entry)]->achMtId));
-            });
+            [this](int entry) { return m_ticks.RowKey(*m_vecShowMt[static_cast<size_t>(entry)]); });
     m_tRowSpeaker = SpeakerMt();
     // A rebuild for a notice keeps the operator's place (the same filter, the same search); the
-    // list compares the endpoints by their ids for the rest.
+    // list compares the endpoints by their keys for the rest.
     std::wstring choice = std::to_wstring(m_bSearching) + L'|' + std::to_wstring(m_nShowFilter);
     if (m_bSearching)
         for (const TUrlMtInfo& mt : m_vecSearchMt)

@@ -452,7 +452,7 @@ public:
     std::vector<TUrlMtInfo> ShownCheckedMt();
     // The ticks' model follows the server's endpoints and the rows in view (while a tick is
     // held: with none there is nothing to follow).
-    void FollowTicks(const std::vector<TUrlMtInfo>& endpoints);
+    void FollowTicks(TUrlMtListSnapshot endpoints);
 
     // ---- the room's dual stream and presentation source ----
     bool OnBtnVedioItemSel(DuiLib::TNotifyUI& msg);
@@ -634,12 +634,14 @@ private:
     // All endpoints as last fetched: the server client's list, shared, never null.
     TUrlMtListSnapshot m_pConfMt;
     // The endpoints whose row check box is checked, in check order, with the rows in view: an
-    // endpoint is known by its id and texts.
+    // endpoint is looked up by its id and known by its identity (EndpointKey: the id with its
+    // alias, number and address), which is its row's key in the list too.
     ticks::CTickedList<TUrlMtInfo, std::string> m_ticks{
         [](const TUrlMtInfo& mt) {
             return std::string(mt.achMtId, strnlen(mt.achMtId, sizeof mt.achMtId));
         },
-        [](const TUrlMtInfo& a, const TUrlMtInfo& b) { return (a == b) != 0; }};
+        ticks::CTickedList<TUrlMtInfo, std::string>::FIdentity(AppendEndpointKey)};
+    TUrlMtListSnapshot m_pTickSource;  // the list m_ticks reads, as last given
     std::vector<TUrlMtInfo> m_vecSearchMt;
     // The rows, in row order: each points at its endpoint in m_pShownList (or in a list
     // m_vecPinnedLists keeps, for a row a state notice refreshed), which stay as they are until

@@ -310,8 +310,10 @@ bool CAudMixLogic::OnBtnSelRoomOK(DuiLib::TNotifyUI& /*msg*/) {
                 m.m_bSpeaker = dov->m_bIsSpeaker != 0;
                 m_vecMember.push_back(m);
             }
-            // A refusal is logged there; the page keeps its list.
-            if (total != m_nScreenTotal) (void)UpdateAudMixLst();
+            // Every room added is sent, those that report no screens too (they change no
+            // total, but the terminal would never hear of them). A refusal is logged there; the
+            // page keeps its list.
+            if (!added.empty()) (void)UpdateAudMixLst();
         }
         if (total > kDiscussMaxScreens)
             m_services.ShowMessageBox(L"超过27个屏的部分，将不会添加到会议讨论");

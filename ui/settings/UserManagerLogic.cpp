@@ -300,8 +300,8 @@ void CUserManagerLogic::ShowRows() {
     list->SetItemBkImage(m_ticked.CountInView() != 0 ? kItemNormalImage : kItemDownImage);
 }
 
-void CUserManagerLogic::UpdateUserList() {
-    if (m_bSearching) {
+void CUserManagerLogic::UpdateUserList(bool bKeepSearch) {
+    if (m_bSearching && !bKeepSearch) {
         m_bSearching = false;
         SetText(N(nmEdtSearch), L"");
     }
@@ -324,8 +324,14 @@ void CUserManagerLogic::UpdateUserList() {
     for (int i = 0; i < m_tUserList.GetCount(); ++i)
         if (IsListed(*m_tUserList.GetAt(i), false)) names.push_back(NameOf(*m_tUserList.GetAt(i)));
     m_ticked.SetSource(std::move(names));
+    if (m_bSearching) ShowFound(Text(N(nmEdtSearch)));
     ShowRows();
     ShowSelCount();
+}
+
+void CUserManagerLogic::ShowFound(const std::wstring& text) {
+    m_ticked.ShowWhere(
+        [&text](const std::string& name) { return IsMatch(text, win32::GbkToWide(name)); });
 }
 
 CUserFullInfo* CUserManagerLogic::RecordOf(DuiLib::CControlUI* control) {
@@ -408,7 +414,8 @@ bool CUserManagerLogic::OnBtnRefresh(DuiLib::TNotifyUI& /*msg*/) {
 }
 
 bool CUserManagerLogic::OnRefreshUserLst(DuiLib::WPARAM, DuiLib::LPARAM, bool&) {
-    UpdateUserList();
+    // The search stays with its rows as the session lists them now.
+    UpdateUserList(true);
     return true;
 }
 
@@ -419,8 +426,7 @@ bool CUserManagerLogic::OnSearchEditChange(DuiLib::TNotifyUI& /*msg*/) {
     const std::wstring text = Text(N(nmEdtSearch));
     if (!text.empty()) {
         m_bSearching = true;
-        m_ticked.ShowWhere(
-            [&text](const std::string& name) { return IsMatch(text, win32::GbkToWide(name)); });
+        ShowFound(text);
         ShowRows();
         ShowSelCount();
     } else {

@@ -293,8 +293,11 @@ public:
     bool OnUserModifyRsp(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
     bool OnEditSetFocus(DuiLib::WPARAM wParam, DuiLib::LPARAM lParam, bool& bHandled);
 
-    // Rebuilds the list from the session's table.
-    void UpdateUserList();
+    // Rebuilds the list from the session's table; a search typed is emptied unless kept (a
+    // notice of the session's list keeps it, as every ticked list does).
+    void UpdateUserList(bool bKeepSearch = false);
+    // Narrows the rows in view to the names the search text finds.
+    void ShowFound(const std::wstring& text);
     // The change panel's save; true when it is done (or there was nothing to send).
     bool SaveUserPassword();
 

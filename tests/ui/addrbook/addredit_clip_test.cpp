@@ -206,7 +206,7 @@ TEST_F(AddrEditClipTest, DeletingTwoHundredInsideAGroupGoesInRecordsOf192) {
         page.m_vecShownLocal.push_back(row);
     }
     page.m_localTicked.SetSource(source);
-    ShowAddrRows(page.m_localTicked, page.m_vecShownLocal, IsSameAddrRow);
+    ShowAddrRows(page.m_localTicked, page.m_vecShownLocal);
     for (const TAddrItem& row : extra) (void)page.m_localTicked.SetTicked(row, true);
     Ctrl().ClearCalls();
     b.Click(nmAeBtnDelete);

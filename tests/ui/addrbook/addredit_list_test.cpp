@@ -272,6 +272,29 @@ TEST_F(AddrEditListTest, HighlightDetailsAndChecks) {
     EXPECT_EQ(b.Text(nmAeLabSelCount), L"");
 }
 
+// An entry is one entry wherever the book lists it: ticked at the top, it shows ticked inside
+// its group and counts once there; it cannot be ticked a second time there; a button there takes
+// it as the group's member (a deletion takes it out of the group, the book keeps it).
+TEST_F(AddrEditListTest, AnEntryTickedAtTheTopIsTheSameTickInsideItsGroup) {
+    b.Check(L"Alice");
+    b.EnterGroup(L"Team");
+    const int a = b.Find(L"Alice");
+    ASSERT_GE(a, 0);
+    EXPECT_TRUE(b.Checked(a));
+    EXPECT_EQ(b.Row(a)->GetBkImage(), L"res\\list\\item_sel.png");
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"(1)");
+    const TAddrItem inGroup = b.Page().m_vecShownLocal[static_cast<size_t>(a)];
+    EXPECT_EQ(inGroup.m_tEntryInfo.m_nGroupIdx, static_cast<int32_t>(team));
+    EXPECT_FALSE(b.Page().m_localTicked.SetTicked(inGroup, true));
+    EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), 1u);
+
+    b.bench.Fakes().addrbook.ClearCalls();
+    b.Click(nmAeBtnDelete);
+    EXPECT_THAT(b.Members("DelEntryFromGroup"), ElementsAre(TSentMembers{team, {alice}}));
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("DelEntry"), 0u);
+    EXPECT_EQ(b.bench.Fakes().addrbook.Count("DelEntries"), 0u);
+}
+
 TEST_F(AddrEditListTest, ALargeBookHasRowsForTheViewOnlyAndEachEntryKeepsItsLookWhenScrolled) {
     for (int i = 0; i < 300; ++i) {
         std::wstring name = std::to_wstring(1000 + i);
@@ -348,8 +371,9 @@ TEST_F(AddrEditListTest, SelectAllUnderASearchKeepsTheChecksItHides) {
     EXPECT_EQ(b.Text(nmAeLabSelCount), L"(3)");
     for (const wchar_t* name : {L"Alice", L"Bob", L"Carol"}) EXPECT_TRUE(b.Checked(b.Find(name)));
 
+    // Alice and Carol are Team's members: their ticks show there, Bob's waits out of view.
     b.EnterGroup(L"Team");
-    EXPECT_EQ(b.Text(nmAeLabSelCount), L"");
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"(2)");
     b.Click(nmAeBtnAddrMainPath);
     EXPECT_EQ(b.Text(nmAeLabSelCount), L"(3)");
     for (const wchar_t* name : {L"Alice", L"Bob", L"Carol"}) EXPECT_TRUE(b.Checked(b.Find(name)));
@@ -383,12 +407,13 @@ TEST_F(AddrEditListTest, GroupPathFollowsTheGroupsEntered) {
     EXPECT_FALSE(b.Visible(nmAeLayoutGroupPath2));
     EXPECT_EQ(b.Page().m_vecGroupPath.size(), 1u);
     EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), 1u);
-    // To the top: the checks stay, out of view.
+    // To the top: the checks stay; Bob is listed there too (every entry is), ticked.
     b.Click(nmAeBtnAddrMainPath);
     EXPECT_FALSE(b.Visible(nmAeLayoutGroupPath1));
     EXPECT_THAT(b.Page().m_vecGroupPath, IsEmpty());
     EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), 1u);
-    EXPECT_EQ(b.Text(nmAeLabSelCount), L"");
+    EXPECT_EQ(b.Text(nmAeLabSelCount), L"(1)");
+    EXPECT_TRUE(b.Checked(b.Find(L"Bob")));
     EXPECT_EQ(b.Shown().size(), 7u);
 }
 
@@ -445,7 +470,8 @@ TEST_F(AddrEditListTest, ModifyAndDeleteNoticesFollowTheChecks) {
     b.LoadBook();  // the controller's list notice after the change
     const TAddrEntryInfo& changed = b.Page().m_localTicked.Ticks()[0].m_tEntryInfo;
     EXPECT_STREQ(changed.m_achName, "Alicia");
-    EXPECT_EQ(changed.m_nGroupIdx, static_cast<int32_t>(team));
+    // Still ticked in the group it was ticked in.
+    EXPECT_TRUE(b.Checked(b.Find(L"Alicia")));
     b.bench.Post(UI_ADDRBOOK_MODIFY, 0, static_cast<win32::LPARAM>(carol));  // a group: ignored
     b.bench.Post(UI_ADDRBOOK_DELETE, 1, static_cast<win32::LPARAM>(carol));
     EXPECT_EQ(b.Page().m_localTicked.Ticks().size(), 1u);

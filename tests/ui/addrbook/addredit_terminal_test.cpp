@@ -322,7 +322,7 @@ TEST_F(AddrEditTerminalTest, RoomsLoadOneByOneAndADisconnectEndsALoad) {
         source.push_back(other);
         page.m_globalTicked.SetSource(source);
         page.m_vecShownGlobal.push_back(other);
-        ShowAddrRows(page.m_globalTicked, page.m_vecShownGlobal, IsSameAddrRow);
+        ShowAddrRows(page.m_globalTicked, page.m_vecShownGlobal);
         page.m_globalTicked.DropAll();
         (void)page.m_globalTicked.SetTicked(other, true);
         for (const TAddrItem& row : checks) (void)page.m_globalTicked.SetTicked(row, true);

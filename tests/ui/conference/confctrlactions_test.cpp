@@ -307,6 +307,38 @@ TEST_F(ConfCtrlActionsTest, AHeldRowButtonActsOnNoOtherRoomWhenTheListChangesAbo
     }
 }
 
+// A finger holds 挂断 of Room 03 (id 3) while the server gives id 3 to another endpoint, whose row
+// comes to stand under the finger (the same id, another alias): an endpoint is known by its id
+// with its alias, number and address, so the press is dropped and hangs up nobody.
+TEST_F(ConfCtrlActionsTest, AHeldRowButtonActsOnNothingWhenItsIdIsReusedByAnotherEndpoint) {
+    GiveRights();
+    std::vector<TUrlMtInfo> mts;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string id = std::to_string(i);
+        const std::string alias = "Room 0" + id;
+        mts.push_back(Mt({id.c_str(), alias.c_str()}));
+    }
+    SetMts(mts);
+    Refresh();
+    List()->SetScrollPos(win32::SIZE{0, 0});
+    m_bench.Pump();
+    ASSERT_EQ(RowName(2), L"Room 03");
+    const win32::RECT rc = InRow(2, L"ListBtnHangUp")->GetPos();
+    win32::POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    win32::ClientToScreen(m_bench.Window(kPanel)->GetHWND(), &pt);
+    Fakes().serverConf.ClearCalls();
+
+    win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
+    m_bench.Pump();
+    mts[2] = Mt({"3", "Room 03 East"});
+    SetMts(mts);
+    Refresh();
+    ASSERT_EQ(RowName(2), L"Room 03 East") << "the other endpoint under the finger";
+    win32::InjectMouse(win32::WM_LBUTTONUP, pt);
+    m_bench.Pump();
+    EXPECT_THAT(HangUps(0), IsEmpty());
+}
+
 // A finger holds 关麦克风 (or 关扬声器) of Room 03 while another console mutes that room: the
 // server's list redraws the row's toggle as 开麦克风 under the finger. The release does nothing:
 // never the opposite act (opening the room's microphone). Held while the toggle stays, it acts.

@@ -256,6 +256,21 @@ TEST_F(AudMixSelectTest, AddStoppedAppendsSendsAndWarnsBeyond27Screens) {
     EXPECT_EQ(Fakes().qem.Count("AudMixDisListOpr"), 0u);
 }
 
+// Rooms that report no screens change no screen total: they are added and the list is sent all
+// the same, so that the terminal hears of every room the page shows as a member.
+TEST_F(AudMixSelectTest, AddStoppedSendsRoomsThatReportNoScreens) {
+    Setup(4, 2, false, 0);
+    EXPECT_EQ(Tab().GetScreenTotal(), 0);
+    m_bench.Click(kPanel, L"BtnAdd");
+    Check(L"R3");
+    m_bench.Click(kPanel, L"BtnSelOK");
+    ASSERT_EQ(Fakes().qem.Count("UpdateAudMix"), 1u);
+    EXPECT_THAT(Ids(Fakes().qem.Last("UpdateAudMix").Arg<TConfAuxMixInfo>(0)),
+                ElementsAre(1, 2, 3));
+    EXPECT_FALSE(Visible(L"PageDiscSelConfList"));
+    EXPECT_THAT(BoxTexts(), IsEmpty());
+}
+
 TEST_F(AudMixSelectTest, AddRunningSendsAListOperationOfTheNewRooms) {
     Setup(5, 2, true);
     m_bench.Click(kPanel, L"BtnAdd");

@@ -428,6 +428,22 @@ TEST_F(UserManagerTest, TicksStayThroughASearchAndANotice) {
     EXPECT_EQ(s_.calls, std::vector<std::string>{"del bob"});
 }
 
+// The terminal's notice of its user list keeps the search typed: the rows are those the search
+// finds in the list as it is now (a new user among them), the text stays.
+TEST_F(UserManagerTest, ANoticeKeepsTheSearch) {
+    for (const char* n : {"amy", "bob", "carl"}) s_.Add(n, "pass1234");
+    Start();
+    SetText(UserMgrNm(nmEdtSearch), L"b");
+    ASSERT_EQ(Rows(), std::vector<std::string>{"bob [ ]"});
+    s_.Add("bert", "pass1234");
+    s_.Add("dora", "pass1234");
+    Post(UI_REFRESH_USER_LIST);
+    EXPECT_EQ(Text(UserMgrNm(nmEdtSearch)), L"b");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"bert [ ]", "bob [ ]"}));
+    SetText(UserMgrNm(nmEdtSearch), L"");
+    EXPECT_EQ(Rows().size(), 5u);
+}
+
 // The add checks in order; the first failure is the one reported.
 TEST_F(UserManagerTest, AddChecks) {
     Start();
