@@ -12,9 +12,11 @@ The command (CTest, as scripts/test starts it) runs in namespaces of its own (un
 - a mount namespace in which /tmp, /var/tmp and /dev/shm are fresh, empty memory folders
   (tmpfs), and so is the run's home: HOME, the XDG folders below it (XDG_CONFIG_HOME,
   XDG_CACHE_HOME, XDG_DATA_HOME, XDG_STATE_HOME) and XDG_RUNTIME_DIR, all below a folder made
-  for the run in the current folder (--room-in); so are the account's own home (the one the
-  user database names, where a program without HOME would write) and /var/lib/xkb, where X
-  servers started by root write their keymaps. TMPDIR is /tmp, and ZEL_SUITE_ROOMS=1 says
+  for the run in the current folder (--room-in); so is /var/lib/xkb, where X servers started
+  by root write their keymaps. The account's own home, which a program without HOME takes
+  from the user database, is the run's home too: /etc/passwd is a copy that says so (the
+  machine's home stays where it is, with what is installed in it). TMPDIR is /tmp, and
+  ZEL_SUITE_ROOMS=1 says
   that the run has its rooms (the session's DISPLAY, XAUTHORITY, WAYLAND_DISPLAY and
   DBUS_SESSION_BUS_ADDRESS, which it cannot reach, are left out). The rest of the file system
   (the source tree, the build folder) is the machine's; /dev is read-only in it, so that no test
@@ -29,7 +31,7 @@ When the command has ended, the processes of the run get GRACE seconds to end (a
 by CTest's own limit leaves one that cleans up after it), and the run fails when:
 - a process is still running in its process namespace, whatever its environment (it is named,
   then ended);
-- /tmp, /var/tmp, /dev/shm, the home folders, the account's home or /var/lib/xkb hold anything
+- /tmp, /var/tmp, /dev/shm, the home folders or /var/lib/xkb hold anything
   at any depth but the empty folders the run began with: the home's settings folders, the way
   down to the tree or the build folder, and /tmp/.X11-unix, which an X server makes and keeps
   (as on any machine); a display's socket in it, or its lock /tmp/.X<n>-lock, is the run's own
@@ -67,7 +69,6 @@ import argparse
 import ctypes
 import fcntl
 import os
-import pwd
 import re
 import shutil
 import signal
@@ -112,15 +113,14 @@ def unshare_command():
 def inside_command(here, room_in):
     """The command that makes the rooms and runs in them (the first process of the
     namespaces)."""
-    command = unshare_command() + [sys.executable, here, "--inside", "--room-in", room_in]
-    home = account_home(pwd_home(), room_in)
-    return command + ["--account-home", home] if home else command
+    return unshare_command() + [sys.executable, here, "--inside", "--room-in", room_in]
 
 
 def rooms_refused(here, room_in):
     """None when the run can have its rooms here, else why not."""
     try:
-        r = subprocess.run(inside_command(here, room_in) + ["--probe"], capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+        r = subprocess.run(inside_command(here, room_in) + ["--probe"], capture_output=True,
+                           text=True, timeout=60, stdin=subprocess.DEVNULL)
     except (OSError, subprocess.SubprocessError) as e:
         return str(e)
     if r.returncode != 0:
@@ -190,24 +190,9 @@ def way_down(paths, fresh_ones):
     return found
 
 
-def account_home(home, room_in):
-    """The account's own home when it is to be fresh: a folder that is neither /, nor holds or
-    lies in another fresh folder, nor is or lies in the tree or the build folder."""
-    if not home or not os.path.isdir(home):
-        return None
-    home = os.path.realpath(home)
-    others = SHARED_FOLDERS + (XKB,)
-    if home == "/" or any(under(f, home) or under(home, f) for f in others) or \
-            any(under(home, os.path.realpath(f)) for f in (TREE, room_in)):
-        return None
-    return home
-
-
-def fresh_folders(home):
+def fresh_folders():
     """The folders made fresh for the run, each with its mode."""
     found = [(folder, 0o1777) for folder in SHARED_FOLDERS]
-    if home:
-        found.append((home, 0o700))
     if os.path.isdir(XKB):
         found.append((XKB, 0o755))
     return found
@@ -224,14 +209,14 @@ def bind_fd(fd, path):
         raise OSError(e, f"bind {path}: {os.strerror(e)}")
 
 
-def make_rooms(room_in, room, home):
+def make_rooms(room_in, room):
     """Mounts the run's fresh folders, and its home's in room (made by the starting process;
     None for a probe). The source tree and the run's folder stay where they are, also when they
     lie in a fresh folder: each is bound again at its place in it (and the leftover check
     passes it by)."""
     loopback_up()
     read_only_dev()
-    tops = fresh_folders(home)
+    tops = fresh_folders()
     keep = through_shared([TREE, room_in], tuple(top for top, _ in tops))
     handles = {path: os.open(path, os.O_PATH | os.O_DIRECTORY) for path in keep}
     for folder, mode in tops:
@@ -349,9 +334,12 @@ def end_all():
 
 
 def inside(args):
-    home = args.account_home
     try:
-        make_rooms(args.room_in, args.room, home)
+        make_rooms(args.room_in, args.room)
+        if not args.probe:
+            uid = int(args.ids.split(":")[0]) if args.ids else os.getuid()
+            home = suite_folders(args.room, tmp="/tmp")["HOME"]
+            passwd = account_home_is(args.room, home, uid)
     except (OSError, subprocess.CalledProcessError) as e:
         why = getattr(e, "stderr", None) or str(e)
         print(f"cannot make the run's rooms: {why.strip()}", file=sys.stderr)
@@ -359,18 +347,39 @@ def inside(args):
     if args.probe:
         return 0
     try:
-        return run_inside(args)
+        return run_inside(args, passwd)
     finally:
         subprocess.run(["umount", "--lazy", args.room], capture_output=True)
 
 
-def run_inside(args):
+def account_home_is(room, home, uid):
+    """Binds over /etc/passwd a copy (kept in room) in which the account of uid has home as its
+    home: a program without HOME, which takes it from there, writes in the run's home. Returns
+    the folder of the copy."""
+    folder = os.path.join(room, ".account")
+    os.mkdir(folder, 0o755)
+    with open("/etc/passwd") as f:
+        lines = f.read().splitlines()
+    for i, line in enumerate(lines):
+        fields = line.split(":")
+        if len(fields) == 7 and fields[2] == str(uid):
+            fields[5] = home
+            lines[i] = ":".join(fields)
+    copy = os.path.join(folder, "passwd")
+    with open(copy, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    os.chmod(copy, 0o644)
+    mount("--bind", copy, "/etc/passwd")
+    return folder
+
+
+def run_inside(args, passwd):
     room = args.room
     env = {k: v for k, v in os.environ.items() if k not in SESSION and k != MARK}
     env.update(suite_folders(room, tmp="/tmp"))
     env[ROOMS] = "1"
     home = env["HOME"]
-    tops = tuple(top for top, _ in fresh_folders(args.account_home))
+    tops = tuple(top for top, _ in fresh_folders())
     bound = through_shared([TREE, args.room_in], tops)
     kept = {*tops, X_FOLDER, room, home, env["XDG_RUNTIME_DIR"], os.path.join(home, ".local"),
             *way_down(bound, tops)}
@@ -425,7 +434,7 @@ def run_inside(args):
         reap()
         time.sleep(0.01)
     named = {home: "~", env["XDG_RUNTIME_DIR"]: "$XDG_RUNTIME_DIR", room: "(the run's home)"}
-    found += [what(p, named) for p in litter(tops + (room,), kept, set(bound))]
+    found += [what(p, named) for p in litter(tops + (room,), kept, {*bound, passwd})]
     if null_wrecked():
         found.append("/dev/null is no longer a character device")
     if stops:
@@ -433,8 +442,8 @@ def run_inside(args):
         print(f"leftovers.py: the run was stopped ({signal.Signals(stops[0]).name})"
               + ("" if found else "; it left nothing behind"), file=sys.stderr)
     if found:
-        print("The suite left these behind (in /tmp, /var/tmp, /dev/shm, its home, the account's "
-              f"home or {XKB}, all the run's own, or running in its process namespace):",
+        print(f"The suite left these behind (in /tmp, /var/tmp, /dev/shm, its home or {XKB}, all "
+              "the run's own, or running in its process namespace):",
               file=sys.stderr)
         for line in found[:SHOWN]:
             print("  " + line, file=sys.stderr)
@@ -624,13 +633,6 @@ def in_rooms(args, here):
             pass
 
 
-def pwd_home():
-    try:
-        return pwd.getpwuid(os.getuid()).pw_dir
-    except KeyError:
-        return None
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--shared", action="store_true",
@@ -649,7 +651,6 @@ def main():
     parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--probe", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--room", help=argparse.SUPPRESS)
-    parser.add_argument("--account-home", help=argparse.SUPPRESS)
     parser.add_argument("--ids", help=argparse.SUPPRESS)
     parser.add_argument("command", nargs="*")
     args = parser.parse_args()

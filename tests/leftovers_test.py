@@ -124,8 +124,9 @@ class RoomsTest(unittest.TestCase):
             ("touch /dev/shm/s", 1, ["/dev/shm/s"]),
             ('touch "$HOME/h" "$XDG_CONFIG_HOME/c" "$XDG_CACHE_HOME/k" "$XDG_RUNTIME_DIR/r"', 1,
              ["~/h", "~/.cache/k", "~/.config/c", "$XDG_RUNTIME_DIR/r"]),
-            # The account's own home (where a program without HOME writes) and the X servers'
-            # keymaps are the run's own too.
+            # The account's own home (where a program without HOME writes) is the run's, and the
+            # X servers' keymaps are the run's own too.
+            (f'touch "$(getent passwd "$(id -u)" | cut -d: -f6)/{PROBE}"', 1, [f"~/{PROBE}"]),
             *[(f"mkdir {d}/{PROBE} && touch {d}/{PROBE}/x", 1, [f"{d}/{PROBE}/x"])
               for d in self.fresh_too()],
             ("touch /tmp/.hidden", 1, ["/tmp/.hidden"]),
@@ -164,9 +165,8 @@ class RoomsTest(unittest.TestCase):
                 self.fail("a run added to /dev")
 
     def fresh_too(self):
-        """The account's home and the keymaps' folder, where the run has them fresh."""
-        home = leftovers.account_home(leftovers.pwd_home(), room_in())
-        return [d for d in (home, leftovers.XKB) if d and os.path.isdir(d)]
+        """The keymaps' folder, where the run has it fresh."""
+        return [d for d in (leftovers.XKB,) if os.path.isdir(d)]
 
     def test_a_build_folder_two_or_three_folders_below_tmp_and_what_is_left_beside_it(self):
         # A CI's clone deep in /tmp: the way down to it, bound again in the fresh /tmp, is no
