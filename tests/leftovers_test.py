@@ -198,7 +198,8 @@ class RoomsTest(unittest.TestCase):
     def test_a_stopped_run_stops_names_what_it_ended_and_leaves_nothing(self):
         # A process of the run that ignores SIGINT; the checker's grace is far longer than the
         # run may take once it is stopped.
-        line = "trap '' INT; echo started; sleep 987655"
+        # "started" once the sleep runs (a process caught in its exec has no command line yet).
+        line = "trap '' INT; sleep 987655 & " + started("sleep 987655") + "; echo started; wait"
         cases = [
             # the signals sent, one after the other; the exit status
             ([signal.SIGTERM], 128 + signal.SIGTERM),  # as a CI cancels a run
