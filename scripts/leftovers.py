@@ -401,7 +401,9 @@ def run_inside(args, passwd):
             except OSError:
                 pass
         if len(stops) > 1 or (stop_by is not None and time.monotonic() >= stop_by):
-            ended.update(end_all())
+            # The first name each had: one ended a moment ago may be dying, and nameless.
+            for pid, line in end_all().items():
+                ended.setdefault(pid, line)
             return True
         return False
 
