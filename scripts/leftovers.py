@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the test suite's command in rooms of its own and fails when the run left anything behind.
 
-    leftovers.py [--grace SECONDS] -- COMMAND ...
+    leftovers.py [--rooms] [--grace SECONDS] [--stop-grace SECONDS] -- COMMAND ...
     leftovers.py --shared [--tmp DIR] [--shm DIR] [--home DIR] [--grace SECONDS] -- COMMAND ...
 
 The command (CTest, as scripts/test starts it) runs in namespaces of its own (unshare):
@@ -12,12 +12,17 @@ The command (CTest, as scripts/test starts it) runs in namespaces of its own (un
 - a mount namespace in which /tmp, /var/tmp and /dev/shm are fresh, empty memory folders
   (tmpfs), and so is the run's home: HOME, the XDG folders below it (XDG_CONFIG_HOME,
   XDG_CACHE_HOME, XDG_DATA_HOME, XDG_STATE_HOME) and XDG_RUNTIME_DIR, all below a folder made
-  for the run in the current folder (--room-in). TMPDIR is /tmp, and ZEL_SUITE_ROOMS=1 says
+  for the run in the current folder (--room-in); so is /var/lib/xkb, where X servers started
+  by root write their keymaps. The account's own home, which a program without HOME takes
+  from the user database, is the run's home too: /etc/passwd is a copy that says so (the
+  machine's home stays where it is, with what is installed in it). TMPDIR is /tmp, and
+  ZEL_SUITE_ROOMS=1 says
   that the run has its rooms (the session's DISPLAY, XAUTHORITY, WAYLAND_DISPLAY and
   DBUS_SESSION_BUS_ADDRESS, which it cannot reach, are left out). The rest of the file system
   (the source tree, the build folder) is the machine's; /dev is read-only in it, so that no test
   can remove, replace or add a device (/dev/null was once found a regular file), while the
-  devices themselves work as ever.
+  devices themselves work as ever. The source tree and the build folder stay where they are,
+  at any depth below a fresh folder: each is bound again at its place in it.
 Started by root, the command runs as root. Otherwise the namespaces are a user namespace's (the
 process that sets them up is its root), and the command runs in a second one that gives it back
 its own user and group: the tests that need root still skip.
@@ -26,12 +31,20 @@ When the command has ended, the processes of the run get GRACE seconds to end (a
 by CTest's own limit leaves one that cleans up after it), and the run fails when:
 - a process is still running in its process namespace, whatever its environment (it is named,
   then ended);
-- /tmp, /var/tmp, /dev/shm or the home folders hold anything at any depth but the empty folders
-  the run began with: the home's settings folders and /tmp/.X11-unix, which an X server makes
-  and keeps (as on any machine); a display's socket in it, or its lock /tmp/.X<n>-lock, is the
-  run's own and is named as such;
+- /tmp, /var/tmp, /dev/shm, the home folders or /var/lib/xkb hold anything
+  at any depth but the empty folders the run began with: the home's settings folders, the way
+  down to the tree or the build folder, and /tmp/.X11-unix, which an X server makes and keeps
+  (as on any machine); a display's socket in it, or its lock /tmp/.X<n>-lock, is the run's own
+  and is named as such;
 - /dev/null is no longer a character device.
 Nothing another program on the machine does is seen by the run. Its folders go with it.
+
+A run that is stopped (SIGINT, as Ctrl-C sends it, SIGTERM or SIGHUP) stops: the command is
+sent SIGINT, and it and every process of the run get STOP_GRACE seconds to end (a second stop
+ends them at once); what was still running is named and ended, what the run left is named, and
+the exit status is 128 and the signal's number. Without --rooms the run first tries whether the
+rooms can be had (a probe, which costs as long as a run of `true`); --rooms skips that and
+fails when they cannot.
 
 Where the namespaces cannot be had (unshare missing or refused, as in a container without the
 right, or with user namespaces turned off), this says so and falls back to the shared check
@@ -84,6 +97,10 @@ ROOMS = "ZEL_SUITE_ROOMS"
 # What the machine's session names and the run cannot reach.
 SESSION = ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")
 SHOWN = 60  # leftovers named, at most
+# Where X servers started by root write the keymaps they compile.
+XKB = "/var/lib/xkb"
+STOPS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+SI_KERNEL = 0x80  # a signal's origin: the kernel (a terminal's Ctrl-C), not a process
 
 
 def unshare_command():
@@ -93,11 +110,17 @@ def unshare_command():
     return command
 
 
-def rooms_refused(here):
+def inside_command(here, room_in):
+    """The command that makes the rooms and runs in them (the first process of the
+    namespaces)."""
+    return unshare_command() + [sys.executable, here, "--inside", "--room-in", room_in]
+
+
+def rooms_refused(here, room_in):
     """None when the run can have its rooms here, else why not."""
     try:
-        r = subprocess.run(unshare_command() + [sys.executable, here, "--inside", "--probe"],
-                           capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+        r = subprocess.run(inside_command(here, room_in) + ["--probe"], capture_output=True,
+                           text=True, timeout=60, stdin=subprocess.DEVNULL)
     except (OSError, subprocess.SubprocessError) as e:
         return str(e)
     if r.returncode != 0:
@@ -144,14 +167,34 @@ def under(path, folder):
     return path == folder or path.startswith(folder + "/")
 
 
-def through_shared(folders):
-    """The folders of the run that lie in a shared folder (a clone in /tmp, say): the fresh
-    shared folder would hide them. Outermost first, each once."""
+def through_shared(folders, fresh_ones=SHARED_FOLDERS):
+    """The folders of the run that lie in a folder made fresh (a clone in /tmp, say): the fresh
+    folder would hide them. Outermost first, each once."""
     found = []
     for path in sorted({os.path.realpath(f) for f in folders}):
-        if any(under(path, shared) for shared in SHARED_FOLDERS) and \
+        if any(under(path, top) for top in fresh_ones) and \
                 not any(under(path, kept) for kept in found):
             found.append(path)
+    return found
+
+
+def way_down(paths, fresh_ones):
+    """The folders between a fresh folder and each path bound again in it: made for the run,
+    and empty but for the way on."""
+    found = set()
+    for path in paths:
+        folder = os.path.dirname(path)
+        while folder not in fresh_ones and folder != "/":
+            found.add(folder)
+            folder = os.path.dirname(folder)
+    return found
+
+
+def fresh_folders():
+    """The folders made fresh for the run, each with its mode."""
+    found = [(folder, 0o1777) for folder in SHARED_FOLDERS]
+    if os.path.isdir(XKB):
+        found.append((XKB, 0o755))
     return found
 
 
@@ -166,27 +209,26 @@ def bind_fd(fd, path):
         raise OSError(e, f"bind {path}: {os.strerror(e)}")
 
 
-def make_rooms(room_in, probe):
-    """Mounts the run's fresh folders; returns the room of its home (None for a probe). The
-    source tree and the run's folder stay where they are, also when they lie in /tmp: each is
-    bound again at its place in the fresh folder (and the leftover check passes it by)."""
+def make_rooms(room_in, room):
+    """Mounts the run's fresh folders, and its home's in room (made by the starting process;
+    None for a probe). The source tree and the run's folder stay where they are, also when they
+    lie in a fresh folder: each is bound again at its place in it (and the leftover check
+    passes it by)."""
     loopback_up()
     read_only_dev()
-    keep = through_shared([TREE, room_in])
+    tops = fresh_folders()
+    keep = through_shared([TREE, room_in], tuple(top for top, _ in tops))
     handles = {path: os.open(path, os.O_PATH | os.O_DIRECTORY) for path in keep}
-    for folder in SHARED_FOLDERS:
-        fresh(folder, 0o1777)
+    for folder, mode in tops:
+        fresh(folder, mode)
     for path, fd in handles.items():
         os.makedirs(path, exist_ok=True)
         bind_fd(fd, path)
         os.close(fd)
     os.mkdir(X_FOLDER, 0o1777)
     os.chmod(X_FOLDER, 0o1777)
-    if probe:
-        return None
-    room = tempfile.mkdtemp(prefix=".zel-run-", dir=room_in)
-    fresh(room, 0o755)
-    return room
+    if room:
+        fresh(room, 0o755)
 
 
 def become(ids):
@@ -206,6 +248,8 @@ def start(command, env, ids):
     pid = os.fork()
     if pid == 0:
         try:
+            for signum in STOPS:
+                signal.signal(signum, signal.SIG_DFL)
             if ids:
                 become(ids)
             os.execvpe(command[0], command, env)
@@ -277,62 +321,132 @@ def null_wrecked():
         return True
 
 
+def end_all():
+    """Ends every process of the run at once (this one is the first of its namespace);
+    returns them as others() does."""
+    found = others()
+    for pid in found:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    return found
+
+
 def inside(args):
     try:
-        room = make_rooms(args.room_in, args.probe)
+        make_rooms(args.room_in, args.room)
+        if not args.probe:
+            uid = int(args.ids.split(":")[0]) if args.ids else os.getuid()
+            home = suite_folders(args.room, tmp="/tmp")["HOME"]
+            passwd = account_home_is(args.room, home, uid)
     except (OSError, subprocess.CalledProcessError) as e:
         why = getattr(e, "stderr", None) or str(e)
         print(f"cannot make the run's rooms: {why.strip()}", file=sys.stderr)
         return 1
     if args.probe:
         return 0
+    try:
+        return run_inside(args, passwd)
+    finally:
+        subprocess.run(["umount", "--lazy", args.room], capture_output=True)
+
+
+def account_home_is(room, home, uid):
+    """Binds over /etc/passwd a copy (kept in room) in which the account of uid has home as its
+    home: a program without HOME, which takes it from there, writes in the run's home. Returns
+    the folder of the copy."""
+    folder = os.path.join(room, ".account")
+    os.mkdir(folder, 0o755)
+    with open("/etc/passwd") as f:
+        lines = f.read().splitlines()
+    for i, line in enumerate(lines):
+        fields = line.split(":")
+        if len(fields) == 7 and fields[2] == str(uid):
+            fields[5] = home
+            lines[i] = ":".join(fields)
+    copy = os.path.join(folder, "passwd")
+    with open(copy, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    os.chmod(copy, 0o644)
+    mount("--bind", copy, "/etc/passwd")
+    return folder
+
+
+def run_inside(args, passwd):
+    room = args.room
     env = {k: v for k, v in os.environ.items() if k not in SESSION and k != MARK}
     env.update(suite_folders(room, tmp="/tmp"))
     env[ROOMS] = "1"
     home = env["HOME"]
-    kept = {*SHARED_FOLDERS, X_FOLDER, room, home, env["XDG_RUNTIME_DIR"],
-            os.path.join(home, ".local")}
+    tops = tuple(top for top, _ in fresh_folders())
+    bound = through_shared([TREE, args.room_in], tops)
+    kept = {*tops, X_FOLDER, room, home, env["XDG_RUNTIME_DIR"], os.path.join(home, ".local"),
+            *way_down(bound, tops)}
     kept.update(env[k] for k in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
                                  "XDG_STATE_HOME"))
+    stops = []
+
+    def stopped():
+        """Tells of the first stop, once; then, as a second stop or the stop's grace asks, ends
+        every process of the run."""
+        nonlocal stop_by
+        if stops and stop_by is None:
+            stop_by = time.monotonic() + args.stop_grace
+            print(f"leftovers.py: stopped ({signal.Signals(stops[0]).name}): the run's processes "
+                  f"get {args.stop_grace:g} s to end; stop it again to end them at once",
+                  file=sys.stderr, flush=True)
+            try:
+                os.kill(child, signal.SIGINT)
+            except OSError:
+                pass
+        if len(stops) > 1 or (stop_by is not None and time.monotonic() >= stop_by):
+            # The first name each had: one ended a moment ago may be dying, and nameless.
+            for pid, line in end_all().items():
+                ended.setdefault(pid, line)
+            return True
+        return False
+
+    for signum in STOPS:
+        signal.signal(signum, lambda signum, _frame: stops.append(signum))
     child = start(args.command, env, args.ids)
     code = None
+    stop_by = None
+    ended = {}  # {pid: command line} of the processes a stop ended
     while code is None:
+        stopped()
         try:
-            pid, status = os.waitpid(-1, 0)
-        except KeyboardInterrupt:
-            os.kill(child, signal.SIGINT)
-            continue
+            pid, status = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            break
         if pid == child:
             code = os.waitstatus_to_exitcode(status)
             code = 128 - code if code < 0 else code
+        elif pid == 0:
+            time.sleep(0.05)
     deadline = time.monotonic() + args.grace
-    while others() and time.monotonic() < deadline:
+    while others() and time.monotonic() < deadline and not stopped():
         reap()
-        time.sleep(0.1)
+        time.sleep(0.05)
     found = [f"a process still running (ended now): {pid} {line}"
-             for pid, line in sorted(others().items())]
+             for pid, line in sorted({**others(), **ended}.items())]
     deadline = time.monotonic() + 10
     while others() and time.monotonic() < deadline:
-        for pid in others():
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
+        end_all()
         reap()
         time.sleep(0.01)
     named = {home: "~", env["XDG_RUNTIME_DIR"]: "$XDG_RUNTIME_DIR", room: "(the run's home)"}
-    passed = set(through_shared([TREE, args.room_in]))
-    found += [what(p, named) for p in litter(SHARED_FOLDERS + (room,), kept, passed)]
+    found += [what(p, named) for p in litter(tops + (room,), kept, {*bound, passwd})]
     if null_wrecked():
         found.append("/dev/null is no longer a character device")
-    subprocess.run(["umount", "--lazy", room], capture_output=True)
-    try:
-        os.rmdir(room)
-    except OSError:
-        pass
+    if stops:
+        code = 128 + stops[0]
+        print(f"leftovers.py: the run was stopped ({signal.Signals(stops[0]).name})"
+              + ("" if found else "; it left nothing behind"), file=sys.stderr)
     if found:
-        print("The suite left these behind (in /tmp, /var/tmp, /dev/shm or its home, all the "
-              "run's own, or running in its process namespace):", file=sys.stderr)
+        print(f"The suite left these behind (in /tmp, /var/tmp, /dev/shm, its home or {XKB}, all "
+              "the run's own, or running in its process namespace):",
+              file=sys.stderr)
         for line in found[:SHOWN]:
             print("  " + line, file=sys.stderr)
         if len(found) > SHOWN:
@@ -473,10 +587,60 @@ leftovers.py: this run gets no rooms of its own: {why}
   another program's."""
 
 
+def children(pid):
+    """The processes whose parent is pid."""
+    found = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                if int(f.read().rsplit(b")", 1)[1].split()[1]) == pid:
+                    found.append(int(entry))
+        except (OSError, IndexError, ValueError):
+            pass
+    return found
+
+
+def in_rooms(args, here):
+    """Runs the command in its rooms and returns its exit status. unshare holds back SIGINT
+    and SIGTERM while it waits, and the first process of a namespace hears only the signals it
+    has a handler for: a stop sent to this process is passed on to that one (a terminal's
+    Ctrl-C reaches it as it reaches this one)."""
+    room_in = os.path.abspath(args.room_in)
+    room = tempfile.mkdtemp(prefix=".zel-run-", dir=room_in)
+    command = inside_command(here, room_in) + ["--room", room, "--grace", str(args.grace),
+                                               "--stop-grace", str(args.stop_grace)]
+    if os.geteuid() != 0:
+        command += ["--ids", f"{os.getuid()}:{os.getgid()}"]
+    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+    try:
+        run = subprocess.Popen(command + ["--"] + args.command, preexec_fn=lambda: (
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)))
+        heard = []
+        while run.poll() is None:
+            got = signal.sigtimedwait(STOPS, 0.1)
+            if got is not None and got.si_code != SI_KERNEL:
+                heard.append(got.si_signo)
+            for signum in heard[:]:
+                first = children(run.pid)
+                if not first:
+                    break  # not started yet, or ended
+                os.kill(first[0], signum)
+                heard.remove(signum)
+        code = run.returncode
+        return 128 - code if code < 0 else code
+    finally:
+        try:
+            os.rmdir(room)
+        except OSError:
+            pass
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--shared", action="store_true",
                         help="no rooms: the shared check (also where none can be had)")
+    parser.add_argument("--rooms", action="store_true",
+                        help="rooms or nothing: no probe first, and no fall-back")
     parser.add_argument("--tmp", help="shared: the temporary folder (default: TMPDIR, and /tmp)")
     parser.add_argument("--shm", default="/dev/shm", help="shared: /dev/shm")
     parser.add_argument("--home", default=os.path.expanduser("~"), help="shared: the home")
@@ -484,8 +648,11 @@ def main():
                         help="the folder the run's home is made in (default: the current one)")
     parser.add_argument("--grace", type=float, default=60,
                         help="seconds the run's processes get to end after the command")
+    parser.add_argument("--stop-grace", type=float, default=10,
+                        help="seconds the run's processes get to end once the run is stopped")
     parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--probe", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--room", help=argparse.SUPPRESS)
     parser.add_argument("--ids", help=argparse.SUPPRESS)
     parser.add_argument("command", nargs="*")
     args = parser.parse_args()
@@ -495,14 +662,9 @@ def main():
         parser.error("no command")
     if not args.shared:
         here = os.path.abspath(__file__)
-        why = rooms_refused(here)
+        why = None if args.rooms else rooms_refused(here, os.path.abspath(args.room_in))
         if why is None:
-            command = unshare_command() + [sys.executable, here, "--inside",
-                                           "--room-in", os.path.abspath(args.room_in),
-                                           "--grace", str(args.grace)]
-            if os.geteuid() != 0:
-                command += ["--ids", f"{os.getuid()}:{os.getgid()}"]
-            os.execvp(command[0], command + ["--"] + args.command)
+            return in_rooms(args, here)
         user = "" if os.geteuid() == 0 else " --map-root-user"
         print(NO_ROOMS.format(why=why, user=user), file=sys.stderr)
     return shared(args)

@@ -8,7 +8,9 @@ rooms can be had here these are skipped, unless this test runs in a run that has
 (ZEL_SUITE_ROOMS), where they must work. The shared check (where no rooms can be had) is pointed
 at scratch folders in place of the temporary folder, /dev/shm and the home folder."""
 
+import importlib.util
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -26,6 +28,9 @@ SCRATCH = None
 # or build folder in /tmp (a clone at /tmp/x, say), which the run sees there too, is never
 # written into or deleted.
 PROBE = f"zel-probe-{os.getpid()}"
+_spec = importlib.util.spec_from_file_location("leftovers", CHECKER)
+leftovers = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(leftovers)
 
 
 def setUpModule():
@@ -96,23 +101,22 @@ class RoomsTest(unittest.TestCase):
         if refused:
             raise unittest.SkipTest("no namespaces here:\n" + probe.stderr)
 
-    def check(self, line, grace=60):
-        r = checker("--grace", str(grace), line=line, cwd=room_in())
+    def check(self, line, grace=60, cwd=None):
+        # The class's probe stands for each run's own.
+        r = checker("--rooms", "--grace", str(grace), line=line, cwd=cwd or room_in())
         # The report: its heading, then one line per leftover.
         report = r.stderr.partition("The suite left these behind")[2].splitlines()[1:]
         return r.returncode, [x.strip() for x in report]
 
     def test_what_the_run_leaves_is_named_at_any_depth_and_nothing_else_fails_it(self):
-        x_start = ("Xvfb :7 -nolisten tcp >/dev/null 2>&1 & x=$!; "
-                   "while [ ! -S /tmp/.X11-unix/X7 ]; do sleep 0.02; done; ")
         cases = [
             # shell line, exit status, what the report names
             ("true", 0, []),
             ("exit 3", 3, []),
             # Written and deleted at any depth, in every folder of the run.
-            ('for d in /tmp /var/tmp /dev/shm "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; do'
-             f' mkdir -p "$d/{PROBE}/y" && touch "$d/{PROBE}/y/z" && rm -r "$d/{PROBE}" || exit 9;'
-             ' done', 0, []),
+            (f'for d in /tmp /var/tmp /dev/shm "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" '
+             f'{" ".join(self.fresh_too())}; do mkdir -p "$d/{PROBE}/y" && '
+             f'touch "$d/{PROBE}/y/z" && rm -r "$d/{PROBE}" || exit 9; done', 0, []),
             (f"mkdir -p /tmp/{PROBE}/b && touch /tmp/{PROBE}/b/c", 1, [f"/tmp/{PROBE}/b/c"]),
             (f"mkdir /tmp/{PROBE}", 1, [f"/tmp/{PROBE}"]),
             (f"touch /var/tmp/{PROBE}", 1, [f"/var/tmp/{PROBE}"]),
@@ -120,6 +124,23 @@ class RoomsTest(unittest.TestCase):
             ("touch /dev/shm/s", 1, ["/dev/shm/s"]),
             ('touch "$HOME/h" "$XDG_CONFIG_HOME/c" "$XDG_CACHE_HOME/k" "$XDG_RUNTIME_DIR/r"', 1,
              ["~/h", "~/.cache/k", "~/.config/c", "$XDG_RUNTIME_DIR/r"]),
+            # The account's own home (where a program without HOME writes) is the run's, and the
+            # X servers' keymaps are the run's own too.
+            (f'touch "$(getent passwd "$(id -u)" | cut -d: -f6)/{PROBE}"', 1, [f"~/{PROBE}"]),
+            *[(f"mkdir {d}/{PROBE} && touch {d}/{PROBE}/x", 1, [f"{d}/{PROBE}/x"])
+              for d in self.fresh_too()],
+            ("touch /tmp/.hidden", 1, ["/tmp/.hidden"]),
+        ]
+        for line, status, named in cases:
+            with self.subTest(line=line):
+                code, report = self.check(line)
+                self.assertEqual(code, status, report)
+                self.assertEqual(sorted(report), sorted(named))
+
+    def test_x_displays_names_are_the_runs_own_and_dev_cannot_be_changed(self):
+        x_start = ("Xvfb :7 -nolisten tcp >/dev/null 2>&1 & x=$!; "
+                   "while [ ! -S /tmp/.X11-unix/X7 ]; do sleep 0.02; done; ")
+        cases = [
             # The X displays' names are the run's own: an empty /tmp/.X11-unix is what every
             # machine has, a socket or a lock is litter; other names beside them are not X's.
             (x_start + "kill $x; wait $x; exit 0", 0, []),
@@ -129,7 +150,6 @@ class RoomsTest(unittest.TestCase):
             ("touch /tmp/.X11-unix/X5", 1, ["/tmp/.X11-unix/X5 (the socket of X display :5)"]),
             ("touch /tmp/.X5-lock /tmp/.X11-unix/x", 1,
              ["/tmp/.X5-lock (the lock of X display :5)", "/tmp/.X11-unix/x"]),
-            ("touch /tmp/.hidden", 1, ["/tmp/.hidden"]),
             # /dev cannot be changed: a test that would replace a device fails its own step.
             ("touch /dev/zel-leftovers-probe && exit 9; exit 0", 0, []),
         ]
@@ -143,6 +163,76 @@ class RoomsTest(unittest.TestCase):
             if os.path.lexists("/dev/zel-leftovers-probe"):
                 os.remove("/dev/zel-leftovers-probe")
                 self.fail("a run added to /dev")
+
+    def fresh_too(self):
+        """The keymaps' folder, where the run has it fresh."""
+        return [d for d in (leftovers.XKB,) if os.path.isdir(d)]
+
+    def test_a_build_folder_two_or_three_folders_below_tmp_and_what_is_left_beside_it(self):
+        # A CI's clone deep in /tmp: the way down to it, bound again in the fresh /tmp, is no
+        # litter; anything else there is.
+        top = SCRATCH if os.path.dirname(SCRATCH) == "/tmp" else \
+            tempfile.mkdtemp(prefix=PROBE + "-", dir="/tmp")
+        two, three = os.path.join(top, "b"), os.path.join(top, "b", "c")
+        os.makedirs(three)
+        cases = [
+            # the build folder, shell line, exit status, what the report names
+            (two, "true", 0, []),
+            (three, "true", 0, []),
+            (two, f"mkdir {top}/{PROBE}", 1, [f"{top}/{PROBE}"]),
+            (three, f"touch {two}/{PROBE}", 1, [f"{two}/{PROBE}"]),
+            (three, f"ls {three} >/dev/null && touch {three}/kept && rm {three}/kept", 0, []),
+        ]
+        try:
+            for cwd, line, status, named in cases:
+                with self.subTest(cwd=cwd, line=line):
+                    code, report = self.check(line, cwd=cwd)
+                    self.assertEqual(code, status, report)
+                    self.assertEqual(report, named)
+                    self.assertEqual(os.listdir(cwd), ["c"] if cwd == two else [])
+        finally:
+            shutil.rmtree(two)
+            if top != SCRATCH:
+                os.rmdir(top)
+
+    def test_a_stopped_run_stops_names_what_it_ended_and_leaves_nothing(self):
+        # A process of the run that ignores SIGINT; the checker's grace is far longer than the
+        # run may take once it is stopped.
+        # "started" once the sleep runs (a process caught in its exec has no command line yet).
+        line = "trap '' INT; sleep 987655 & " + started("sleep 987655") + "; echo started; wait"
+        cases = [
+            # the signals sent, one after the other; the exit status
+            ([signal.SIGTERM], 128 + signal.SIGTERM),  # as a CI cancels a run
+            ([signal.SIGINT, signal.SIGINT], 128 + signal.SIGINT),  # Ctrl-C, and again
+        ]
+        folder = tempfile.mkdtemp(prefix="build-", dir=room_in())
+        try:
+            for signals, status in cases:
+                with self.subTest(signals=signals):
+                    run = subprocess.Popen(
+                        [sys.executable, CHECKER, "--rooms", "--grace", "600", "--stop-grace",
+                         "2", "--", "sh", "-c", line], cwd=folder, text=True,
+                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                    try:
+                        self.assertEqual(run.stdout.readline(), "started\n")
+                        for signum in signals:
+                            run.send_signal(signum)
+                        _, err = run.communicate(timeout=time_left())
+                    finally:
+                        run.kill()
+                        run.wait()
+                    self.assertEqual(run.returncode, status, err)
+                    self.assertNotIn("Traceback", err)
+                    self.assertIn(f"the run was stopped ({signal.Signals(signals[0]).name})",
+                                  err)
+                    report = [x.strip() for x in err.partition(
+                        "The suite left these behind")[2].splitlines()[1:]]
+                    self.assertEqual([x.split(" ", 7)[7] for x in report],
+                                     ["sh -c " + line, "sleep 987655"], err)
+                    self.assertEqual(processes_running("sleep 987655"), [])
+                    self.assertEqual(os.listdir(folder), [], "the run's folder is left")
+        finally:
+            shutil.rmtree(folder)
 
     def test_a_process_of_the_run_is_found_whatever_its_environment_and_ended(self):
         line = "setsid env -i sleep 987654 </dev/null >/dev/null 2>&1 & " + started("sleep 987654")

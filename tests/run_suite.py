@@ -17,7 +17,9 @@ have ended, however they ended: a peer ended with SIGKILL leaves nothing behind.
 
 Every process the program starts, and theirs, carries ZEL_SUITE_RUN (the suite's folder): when
 the program has ended, or is ended, whatever of it is still running is ended too, in its
-process group or not. An X display among them (Xvfb's socket, /tmp/.X11-unix/X<n>, and the lock
+process group or not. A program that passed leaves nothing running: what is still running
+LEFT_GRACE seconds after it ended (in its process group or carrying the mark) is named, ended,
+and fails the suite. An X display among them (Xvfb's socket, /tmp/.X11-unix/X<n>, and the lock
 /tmp/.X<n>-lock of a server given its number, are there whatever TMPDIR says) has those removed
 once its server has gone: only the displays of the suite, known by the process that held the
 listening socket. Should the runner itself be killed (CTest's own limit kills with SIGKILL), a
@@ -73,6 +75,9 @@ def remove(folder):
 
 
 MARK = "ZEL_SUITE_RUN"
+# The seconds the processes a passing program told to end get to do so before they count as
+# left running (a peer killed and not waited for, an X server closing its socket).
+LEFT_GRACE = 10
 X_SOCKET = re.compile(r"/tmp/\.X11-unix/X(\d+)$")
 
 
@@ -102,6 +107,28 @@ def carries(pid, top):
 def marked(top):
     """The running processes of the suite."""
     return [int(e) for e in os.listdir("/proc") if e.isdigit() and carries(int(e), top)]
+
+
+def group_members(group):
+    """The running processes of the process group."""
+    found = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                fields = f.read().rsplit(b")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == group and fields[0] not in (b"Z", b"X"):
+            found.append(int(entry))
+    return found
+
+
+def command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip() or "?"
+    except OSError:
+        return "?"
 
 
 def listening():
@@ -263,6 +290,7 @@ class Suite:
         self.failed = []  # (test, why)
         self.troubles = []  # what went wrong outside any test
         self.child = None
+        self.left = set()  # processes already named as left running
 
     def command(self):
         gtest_filter = self.pattern
@@ -278,6 +306,21 @@ class Suite:
     def kill_group(self):
         """Ends what the ended program left running, in its process group or not."""
         end_suite(self.top, self.child.pid)
+
+    def name_left(self):
+        """Once a program has passed: names what it left running (its process group's and the
+        suite's processes that have not ended within LEFT_GRACE seconds) as a fault of the
+        suite. They are ended by kill_group."""
+        def left():
+            return sorted(({*group_members(self.child.pid), *marked(self.top)} - {os.getpid()})
+                          - self.left)
+        deadline = time.monotonic() + LEFT_GRACE
+        while left() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        for pid in left():
+            self.left.add(pid)
+            self.troubles.append(f"a process still running after the program passed "
+                                 f"(ended now): {pid} {command_line(pid)}")
 
     def run_once(self):
         """Runs the tests not run yet in one process; True when another process must go on."""
@@ -311,6 +354,8 @@ class Suite:
                     # it, or the reader has not caught up, as on a starved machine. Its group
                     # goes with it, and what the program wrote is read to the end.
                     ended = True
+                    if self.child.returncode == 0:
+                        self.name_left()
                     self.kill_group()
                     deadline = time.monotonic() + 30
                     continue
@@ -337,6 +382,8 @@ class Suite:
                 deadline = time.monotonic() + self.timeout
         reader.join(timeout=2)  # the pipe ends with the process group, or is left to the daemon
         code = self.child.wait()
+        if code == 0 and not hung:
+            self.name_left()
         self.kill_group()  # what the program left running goes with it
         self.child = None
         how = f"killed by signal {-code}" if code < 0 else f"exit code {code}"

@@ -8,7 +8,8 @@ runs in a process of its own (ISOLATED) is run by the runner too.
 The program under test is a stand-in written here: each of its tests writes into every folder it
 was given, starts a peer that goes on writing into the temporary folder until it is killed, and
 then, by the test's name, starts an X display (Xvfb, whose lock and socket are in /tmp whatever
-TMPDIR says), passes, crashes (SIGKILL, so that nothing of it cleans up) or hangs. A display the
+TMPDIR says), passes (ending its peer and display), crashes (SIGKILL, so that nothing of it
+cleans up) or hangs. A display the
 suite started and that was killed leaves nothing in /tmp; another program's display stays."""
 
 import os
@@ -81,10 +82,11 @@ WRITER = "#!" + sys.executable + "\n" + textwrap.dedent("""\
                 time.sleep(0.01)
         with open(os.path.join(here, "PEERS"), "a") as f:
             f.write("%%d\\n" %% peer)
+        display = None
         if "Display" in t:
             r, w = os.pipe()
-            subprocess.Popen(%r + [str(w)], pass_fds=(w,), stdin=subprocess.DEVNULL,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            display = subprocess.Popen(%r + [str(w)], pass_fds=(w,), stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(w)
             number = b""
             while not number.endswith(b"\\n"):
@@ -98,6 +100,12 @@ WRITER = "#!" + sys.executable + "\n" + textwrap.dedent("""\
             os.kill(os.getpid(), signal.SIGKILL)
         if "Hang" in t:
             time.sleep(1000)
+        # A test that passes ends what it started, as it must.
+        os.kill(peer, signal.SIGKILL)
+        os.waitpid(peer, 0)
+        if display:
+            display.terminate()
+            display.wait()
         print("[       OK ] %%s (0 ms)" %% t, flush=True)
 """ % (FOLDERS, XVFB))
 
@@ -270,13 +278,16 @@ class SuiteFoldersTest(unittest.TestCase):
     def test_a_runner_ended_by_ctests_own_limit_leaves_nothing(self):
         # CTest kills a test that overruns its limit with SIGKILL, and the processes below it.
         limit = 2 * self.time_out("S.DisplayPass")
+        # The runner's own time-out for the hung test lies beyond CTest's limit, however long
+        # a loaded machine made that, and beyond this test's own.
+        runner_timeout = 2 * limit + time_left()
         self.plan("S.DisplayHang")
         build = os.path.join(self.dir.name, "build")
         os.makedirs(build)
         with open(os.path.join(build, "CTestTestfile.cmake"), "w") as f:
             f.write(textwrap.dedent(f"""\
-                add_test(hang [==[{sys.executable}]==] [==[{RUNNER}]==] --timeout 300
-                         [==[{self.program}]==] S.*)
+                add_test(hang [==[{sys.executable}]==] [==[{RUNNER}]==]
+                         --timeout {runner_timeout:.0f} [==[{self.program}]==] S.*)
                 set_tests_properties(hang PROPERTIES TIMEOUT {limit:.0f})
                 """))
         r = subprocess.run([os.environ.get("ZEL_CTEST", "ctest"), "--output-on-failure"],
@@ -288,15 +299,16 @@ class SuiteFoldersTest(unittest.TestCase):
 
     def test_a_runner_stopped_during_a_test_removes_the_folders_too(self):
         self.plan("S.Hang")
-        runner = subprocess.Popen([sys.executable, RUNNER, "--timeout", "300", self.program,
-                                   "S.*"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                  text=True, env=self.env)
-        deadline = time.monotonic() + 60
+        # The hung test outlasts this test: only the stop ends it.
+        runner = subprocess.Popen([sys.executable, RUNNER, "--timeout", f"{2 * time_left():.0f}",
+                                   self.program, "S.*"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True, env=self.env)
+        deadline = time.monotonic() + time_left()
         while not self.peers() and time.monotonic() < deadline:
             time.sleep(0.05)
         self.assertTrue(self.peers(), "the test did not start")
         runner.send_signal(signal.SIGTERM)
-        out, _ = runner.communicate(timeout=60)
+        out, _ = runner.communicate(timeout=time_left())
         self.assertEqual(runner.returncode, 128 + signal.SIGTERM, out)
         self.assert_nothing_left(out)
 

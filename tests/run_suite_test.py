@@ -16,6 +16,7 @@ import textwrap
 import time
 import unittest
 
+import run_suite
 from run_suite import scratch_folder, time_left
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -185,18 +186,23 @@ class RunSuiteTest(Fixture):
         # Its time-out and two processes' runs: well short of a second time-out.
         self.assertLess(took, timeout + 5 + 2 * pace)
 
-    def test_a_process_left_holding_the_output_costs_nothing_and_is_ended(self):
+    def test_a_process_a_passing_program_left_running_fails_the_suite_named_and_is_ended(self):
+        # It holds the program's output open and keeps the suite's mark, as a leaked peer does.
         pace = self.pace()
         self.plan("S.Linger", "S.A", "S.B")
         code, out, took = self.run_suite()
-        self.assertEqual(code, 0, out)
+        self.assertEqual(code, 1, out)
         self.assertEqual(self.started(), ["S.Linger", "S.A", "S.B"])
         self.assertIn("[       OK ] S.B", out)
-        # No wait for the output to close: well short of the 30 s the runner grants a program's
-        # last output once the program has ended.
-        self.assertLess(took, pace + 15)
         with open(os.path.join(self.dir.name, "LINGER")) as f:
             pid = int(f.read())
+        self.assertEqual(self.summary(out), [
+            f"[ run_suite ] FAILED S.*: a process still running after the program passed "
+            f"(ended now): {pid} {sys.executable} {self.program} --gtest_filter=S.* "
+            "--gtest_color=no"], out)
+        # The grace it had to end, and no wait for the output to close: well short of the
+        # 30 s the runner grants a program's last output once the program has ended.
+        self.assertLess(took, pace + run_suite.LEFT_GRACE + 15)
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             try:

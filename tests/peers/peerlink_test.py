@@ -204,9 +204,12 @@ class LinkTest(unittest.TestCase):
         self.api("/api/v1/vc/confs/conf-1/chairman", {"mt_id": chair}, "PUT")
 
         def leave(mt_id):
-            self.api("/api/v1/vc/confs/conf-1/online_mts", {"mts": [{"mt_id": mt_id}]}, "DELETE")
+            # Counted before the request: the server tells the terminal from a thread of its
+            # own, and the line may be in before the request has returned.
             with self.term.cond:
                 done = self.term.lines.count("OK conference") + 1
+            self.api("/api/v1/vc/confs/conf-1/online_mts", {"mts": [{"mt_id": mt_id}]}, "DELETE")
+            with self.term.cond:
                 self.assertTrue(self.term.cond.wait_for(
                     lambda: self.term.lines.count("OK conference") == done, 10), self.term.lines)
             for _ in range(100):  # the terminal tells the server as it leaves

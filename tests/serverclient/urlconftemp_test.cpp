@@ -134,6 +134,14 @@ protected:
             if (r["path"].asString().rfind("/api/v1/mc/", 0) == 0) out.push_back(r);
         return out;
     }
+    // A case that set the short exchange time-out has its own requests cut short, not the
+    // barrier's query after them: once the server has n template requests (each took its
+    // time-out as it started), the usual time-out holds again.
+    void EndShortTimeOut(size_t n) {
+        if (GetUrlTimeoutMs() == URL_DEFAULT_TIMEOUT_MS) return;
+        ASSERT_TRUE(Pump([&] { return TempRequests().size() >= n; }, zel_test::kDeadlineMs));
+        SetUrlTimeoutMs(URL_DEFAULT_TIMEOUT_MS);
+    }
     std::vector<std::string> TempPaths() {
         std::vector<std::string> out;
         for (const Json::Value& r : TempRequests()) out.push_back(r["path"].asString());
@@ -261,6 +269,7 @@ TEST_F(TempTest, ListRepliesThatChangeNothing) {
         m_server.Clear();
         m_server.Script(c.script);
         ASSERT_EQ(m_temp->GetConfTemp(), 0);
+        ASSERT_NO_FATAL_FAILURE(EndShortTimeOut(1));
         Barrier();
         EXPECT_TRUE(Ui(UI_FRESH_PUBLIC_TEMP_LIST_NTY).empty()) << c.name;
         EXPECT_EQ(TempPaths(), std::vector<std::string>{"/api/v1/mc/public_templates"}) << c.name;
@@ -661,11 +670,13 @@ TEST_F(TempTest, RepliesToCreationChangeAndDeletion) {
               "/api/v1/mc/personal_templates/per-9"}) {
             m_server.Script(R"({"times":-1,"path":")" + std::string(path) + "\"," + c.script + "}");
         }
+        const size_t asked = TempRequests().size();
         ASSERT_EQ(m_temp->CreatePubTemp(PubRecord()), 0);
         ASSERT_EQ(m_temp->ModifyPubTemp(PubRecord()), 0);
         ASSERT_EQ(m_temp->CreatePersonTemp(PersonRecord(1)), 0);
         ASSERT_EQ(m_temp->ModifyPersonTemp(PersonRecord(1)), 0);
         ASSERT_EQ(m_temp->DeletePersonTemp(PersonRecord(1)), 0);
+        ASSERT_NO_FATAL_FAILURE(EndShortTimeOut(asked + 5));
         Barrier();
         m_server.Script(R"({"clear":true})");
         EXPECT_EQ(UiW(UI_CONF_TEMP_LOGIN_IND), c.pubCreated) << c.name;

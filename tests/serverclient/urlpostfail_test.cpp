@@ -52,12 +52,19 @@ protected:
         SessionTest::TearDown();
     }
     // Returns once every request posted so far has been handled ("CurlLib" runs them in turn):
-    // an account query posted now is answered after them.
+    // an account query posted now is answered after them. The query has an exchange time-out
+    // as long as the wait for it: the short one a case may have set is not its own, and a
+    // starved server would let it lapse (the query's failure tells nothing to wait for).
     void Barrier() {
         m_server.Script(R"({"clear":true})");
+        const long caseMs = GetUrlTimeoutMs();
+        SetUrlTimeoutMs(zel_test::kDeadlineMs);
         const size_t n = Ui(UI_SET_ACCOUNT_INFO).size();
-        ASSERT_EQ(m_addr->GetAccountInfo(nullptr), 0);
-        ASSERT_TRUE(WaitUi(UI_SET_ACCOUNT_INFO, n + 1));
+        const bool asked = m_addr->GetAccountInfo(nullptr) == 0;
+        const bool answered = asked && WaitUi(UI_SET_ACCOUNT_INFO, n + 1);
+        SetUrlTimeoutMs(caseMs);
+        ASSERT_TRUE(asked);
+        ASSERT_TRUE(answered);
     }
     // The notices of that id with that wParam.
     size_t Count(uint32_t id, win32::WPARAM w) const {
