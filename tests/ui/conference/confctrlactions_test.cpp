@@ -44,6 +44,16 @@ protected:
         return out;
     }
     std::vector<std::wstring> Logged() { return m_log; }
+    // Rooms 01 to 05, ids 1 to 5.
+    std::vector<TUrlMtInfo> FiveRooms() {
+        std::vector<TUrlMtInfo> mts;
+        for (int i = 1; i <= 5; ++i) {
+            const std::string id = std::to_string(i);
+            const std::string alias = "Room 0" + id;
+            mts.push_back(Mt({id.c_str(), alias.c_str()}));
+        }
+        return mts;
+    }
     // A finger on the middle of a control of the panel: its screen point, and a message there.
     win32::POINT ScreenMiddle(DuiLib::CControlUI* control) {
         const win32::RECT rc = control->GetPos();
@@ -312,30 +322,21 @@ TEST_F(ConfCtrlActionsTest, AHeldRowButtonActsOnNoOtherRoomWhenTheListChangesAbo
 // with its alias, number and address, so the press is dropped and hangs up nobody.
 TEST_F(ConfCtrlActionsTest, AHeldRowButtonActsOnNothingWhenItsIdIsReusedByAnotherEndpoint) {
     GiveRights();
-    std::vector<TUrlMtInfo> mts;
-    for (int i = 1; i <= 5; ++i) {
-        const std::string id = std::to_string(i);
-        const std::string alias = "Room 0" + id;
-        mts.push_back(Mt({id.c_str(), alias.c_str()}));
-    }
+    std::vector<TUrlMtInfo> mts = FiveRooms();
     SetMts(mts);
     Refresh();
     List()->SetScrollPos(win32::SIZE{0, 0});
     m_bench.Pump();
     ASSERT_EQ(RowName(2), L"Room 03");
-    const win32::RECT rc = InRow(2, L"ListBtnHangUp")->GetPos();
-    win32::POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    win32::ClientToScreen(m_bench.Window(kPanel)->GetHWND(), &pt);
+    const win32::POINT pt = ScreenMiddle(InRow(2, L"ListBtnHangUp"));
     Fakes().serverConf.ClearCalls();
 
-    win32::InjectMouse(win32::WM_LBUTTONDOWN, pt);
-    m_bench.Pump();
+    Finger(win32::WM_LBUTTONDOWN, pt);
     mts[2] = Mt({"3", "Room 03 East"});
     SetMts(mts);
     Refresh();
     ASSERT_EQ(RowName(2), L"Room 03 East") << "the other endpoint under the finger";
-    win32::InjectMouse(win32::WM_LBUTTONUP, pt);
-    m_bench.Pump();
+    Finger(win32::WM_LBUTTONUP, pt);
     EXPECT_THAT(HangUps(0), IsEmpty());
 }
 
@@ -358,12 +359,7 @@ TEST_F(ConfCtrlActionsTest, AHeldToggleWhoseCaptionTurnedSendsNothing) {
     GiveRights();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<TUrlMtInfo> mts;
-        for (int i = 1; i <= 5; ++i) {
-            const std::string id = std::to_string(i);
-            const std::string alias = "Room 0" + id;
-            mts.push_back(Mt({id.c_str(), alias.c_str()}));
-        }
+        std::vector<TUrlMtInfo> mts = FiveRooms();
         SetMts(mts);
         Refresh();
         List()->SetScrollPos(win32::SIZE{0, 0});
@@ -425,12 +421,7 @@ TEST_F(ConfCtrlActionsTest, AHeldRoleButtonActsAsItsRowShowedOrNotAtAll) {
         {"指定管理方, Room 03 takes the chair", L"BtnSetCtrl", false, true, "900", "3", {}},
         {"指定管理方, held", L"BtnSetCtrl", false, true, "900", "900", {"3"}},
     };
-    std::vector<TUrlMtInfo> mts;
-    for (int i = 1; i <= 5; ++i) {
-        const std::string id = std::to_string(i);
-        const std::string alias = "Room 0" + id;
-        mts.push_back(Mt({id.c_str(), alias.c_str()}));
-    }
+    std::vector<TUrlMtInfo> mts = FiveRooms();
     const TUrlMtInfo own = Mt({"900", "Room 90", 1, kLoginIpText});  // this room, sorted last
     mts.push_back(own);
     SetMts(mts);
