@@ -88,6 +88,9 @@ TEST_F(ConfMtsTest, TheLeavesReadGoesAheadOfThePagesReadsAfterAnAnswer) {
     ASSERT_TRUE(Pump([&] { return Sent(mix).size() == 1; }));
     ASSERT_EQ(m_conf->GetConfMtsTold(Ids("c1")), 0);
     m_server.HoldPath(mix, false);
+    // Told, the asker answers as the main menu does: the round's read held for it goes on.
+    ASSERT_TRUE(Pump([&] { return !Ui(UI_CONF_MTS_READ_END).empty(); }, zel_test::kDeadlineMs));
+    m_conf->PressAnswered();
     Drain();
     std::vector<std::string> sent;
     for (const Json::Value& r : m_server.Log()) {
