@@ -124,7 +124,18 @@ def rooms_refused(here, room_in):
     except (OSError, subprocess.SubprocessError) as e:
         return str(e)
     if r.returncode != 0:
-        return (r.stderr.strip() or f"exit status {r.returncode}").splitlines()[-1]
+        why = (r.stderr.strip() or f"exit status {r.returncode}").splitlines()[-1]
+        return f"{' '.join(unshare_command())} was refused ({why})"
+    return None
+
+
+def fresh_itself(room_in):
+    """Why the rooms cannot hold a run whose tree or folder is one they make fresh (/tmp
+    itself, say: the fresh one would hide it), else None."""
+    for path in (TREE, room_in):
+        real = os.path.realpath(path)
+        if real in (top for top, _ in fresh_folders()):
+            return f"{real} is a folder the rooms make fresh (run from a folder below it)"
     return None
 
 
@@ -576,11 +587,11 @@ def shared(args):
 
 
 NO_ROOMS = """\
-leftovers.py: this run gets no rooms of its own: {why}
-  (unshare --mount --pid --net{user} was refused). It shares /tmp, /var/tmp, /dev/shm, the home,
-  the network and the processes with the rest of the machine, and the leftover check falls back
-  to what it can tell there: new names right inside the temporary folder, /tmp, /dev/shm and the
-  home's folders that no program outside the run holds, and processes that carry the run's mark.
+leftovers.py: this run gets no rooms of its own: {why}.
+  It shares /tmp, /var/tmp, /dev/shm, the home, the network and the processes with the rest of
+  the machine, and the leftover check falls back to what it can tell there: new names right
+  inside the temporary folder, /tmp, /dev/shm and the home's folders that no program outside the
+  run holds, and processes that carry the run's mark.
   It misses litter below a folder that was there before, anything in /var/tmp, X displays'
   sockets and locks, and a process started with a cleared environment; another program's file
   that nothing holds open fails the run, and the tests' fixed loopback addresses may meet
@@ -662,11 +673,16 @@ def main():
         parser.error("no command")
     if not args.shared:
         here = os.path.abspath(__file__)
-        why = None if args.rooms else rooms_refused(here, os.path.abspath(args.room_in))
+        room_in = os.path.abspath(args.room_in)
+        why = fresh_itself(room_in)
+        if why is None and not args.rooms:
+            why = rooms_refused(here, room_in)
         if why is None:
             return in_rooms(args, here)
-        user = "" if os.geteuid() == 0 else " --map-root-user"
-        print(NO_ROOMS.format(why=why, user=user), file=sys.stderr)
+        if args.rooms:
+            print(f"leftovers.py: no rooms: {why}", file=sys.stderr)
+            return 1
+        print(NO_ROOMS.format(why=why), file=sys.stderr)
     return shared(args)
 
 

@@ -195,6 +195,15 @@ class RoomsTest(unittest.TestCase):
             if top != SCRATCH:
                 os.rmdir(top)
 
+    def test_a_run_from_tmp_itself_falls_back_and_says_why(self):
+        # The fresh /tmp would hide a build folder that is /tmp itself.
+        why = "/tmp is a folder the rooms make fresh (run from a folder below it)"
+        r = checker(line="true", cwd="/tmp")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(f"this run gets no rooms of its own: {why}", r.stderr)
+        r = checker("--rooms", line="true", cwd="/tmp")
+        self.assertEqual((r.returncode, r.stderr.strip()), (1, f"leftovers.py: no rooms: {why}"))
+
     def test_a_stopped_run_stops_names_what_it_ended_and_leaves_nothing(self):
         # A process of the run that ignores SIGINT; the checker's grace is far longer than the
         # run may take once it is stopped.
