@@ -416,7 +416,8 @@ class Suite:
         for trouble in self.troubles:
             say(f"[ run_suite ] FAILED {self.pattern}: {trouble}")
         if self.failed or self.troubles:
-            say(f"[ run_suite ] {len(self.failed)} of {len(self.started)} tests failed")
+            outside = " (and what went wrong outside them, above)" if self.troubles else ""
+            say(f"[ run_suite ] {len(self.failed)} of {len(self.started)} tests failed{outside}")
             return 1
         return 0
 

@@ -200,6 +200,8 @@ class RunSuiteTest(Fixture):
             f"[ run_suite ] FAILED S.*: a process still running after the program passed "
             f"(ended now): {pid} {sys.executable} {self.program} --gtest_filter=S.* "
             "--gtest_color=no"], out)
+        self.assertIn("[ run_suite ] 0 of 3 tests failed (and what went wrong outside them, "
+                      "above)", out)
         # The grace it had to end, and no wait for the output to close: well short of the
         # 30 s the runner grants a program's last output once the program has ended.
         self.assertLess(took, pace + run_suite.LEFT_GRACE + 15)
