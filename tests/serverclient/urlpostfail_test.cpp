@@ -87,6 +87,8 @@ struct TRequest {
     uint32_t failId;
     win32::WPARAM failW;
     uint32_t doneId;  // the notice of an accepted one (0: none to wait for)
+    // The request whose answer starts this one (none: the call makes it itself).
+    const char* leadPath = nullptr;
 };
 
 std::vector<TRequest> Requests() {
@@ -120,7 +122,7 @@ std::vector<TRequest> Requests() {
          ev_Url_GetDoMains, UI_CLOUD_REFRESH_ONLINE_ADDR_NTY},
         {"terminals of a domain", "GET", "/api/v1/nms/user_domains/d1/terminals",
          [](CUrlConfTempIF&, CUrlAddrCtrlIF& a) { return a.GetDoMains(); }, UI_SHOW_ERROR_MESSAGE,
-         ev_Url_GetMainsTerminals, UI_CLOUD_REFRESH_ONLINE_ADDR_NTY},
+         ev_Url_GetMainsTerminals, UI_CLOUD_REFRESH_ONLINE_ADDR_NTY, "/api/v1/nms/domains"},
         {"recorders", "GET", "/api/v1/vc/ulb",
          [](CUrlConfTempIF&, CUrlAddrCtrlIF& a) { return a.GetUlb(); }, UI_SHOW_ERROR_MESSAGE,
          ev_Url_GetUlb, 0},
@@ -148,11 +150,23 @@ TEST_F(PostFailTest, EveryFailedRequestEndsInItsNoticeOnce) {
     for (const TRequest& r : Requests()) {
         for (const auto& s : shapes) {
             SCOPED_TRACE(std::string(r.name) + ", " + s.name);
-            urltest::SetUrlTimeoutForCase(s.name);
             m_ui.clear();
             m_server.Script(std::string(R"({"method":")") + r.method + R"(","path":")" + r.path +
                             R"(",)" + s.reply + "}");
-            ASSERT_EQ(r.make(*m_temp, *m_addr), 0);
+            if (r.leadPath == nullptr) {
+                urltest::SetUrlTimeoutForCase(s.name);
+                ASSERT_EQ(r.make(*m_temp, *m_addr), 0);
+            } else {
+                // The case's time-out is the request's own: the one that leads to it is held
+                // at the server until it is under way with the usual one.
+                const size_t n = m_server.Requests(r.leadPath).size();
+                m_server.HoldPath(r.leadPath, true, "GET", 1);
+                ASSERT_EQ(r.make(*m_temp, *m_addr), 0);
+                ASSERT_TRUE(Pump([&] { return m_server.Requests(r.leadPath).size() > n; },
+                                 zel_test::kDeadlineMs));
+                urltest::SetUrlTimeoutForCase(s.name);
+                m_server.HoldPath(r.leadPath, false);
+            }
             // A follow-up (a domain's terminals) may run after the barrier's query.
             ASSERT_TRUE(Pump([&] { return Count(r.failId, r.failW) >= 1; }));
             ASSERT_NO_FATAL_FAILURE(Barrier());
