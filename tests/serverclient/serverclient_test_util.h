@@ -253,15 +253,19 @@ protected:
                                 reinterpret_cast<win32::LONG_PTR>(&RecordProc));
     }
     void TearDown() override {
-        BexQuit();
-        delete m_session;
-        m_session = nullptr;
+        Close();
         win32::DestroyWindow(m_hWnd);
         s_pSelf = nullptr;
         BexSetScreenSink(nullptr);
         BexSetConsoleSink(nullptr);
     }
 
+    // Ends the platform and the session (a table's case that built its own with Open).
+    void Close() {
+        BexQuit();
+        delete m_session;
+        m_session = nullptr;
+    }
     // Builds the session (which starts the platform) and binds its controllers to the window.
     void Open() {
         m_session = new CurlSession();

@@ -151,9 +151,7 @@ TEST_F(RenewalTest, AServerRefusingEverySessionItHandsOutGetsNoLoginStorm) {
         m_ui.clear();
         m_clockMs = 0;
         ASSERT_NO_FATAL_FAILURE(StormFor(code));
-        BexQuit();
-        delete m_session;
-        m_session = nullptr;
+        Close();
     }
 }
 
@@ -209,9 +207,7 @@ TEST_F(RenewalTest, LoginsFailingAndSucceedingByTurnsAreSpacedLikeAnyOther) {
         EXPECT_LE(nProbes, 5u);
         for (size_t i = 1; i < loginsAt.size(); ++i)
             EXPECT_GE(loginsAt[i] - loginsAt[i - 1], 30000) << "login " << i;
-        BexQuit();
-        delete m_session;
-        m_session = nullptr;
+        Close();
     }
 }
 
@@ -295,9 +291,7 @@ TEST_F(RenewalTest, ALearntCodeProbesOnlyForARowOfRefusals) {
                 << step;
         }
         EXPECT_EQ(nProbes + server.Requests("/api/v1/system/heartbeat").size(), c.probes);
-        BexQuit();
-        delete m_session;
-        m_session = nullptr;
+        Close();
     }
 }
 
@@ -380,9 +374,7 @@ TEST_F(RenewalTest, ARoundsReadRefusedKeepsNoPressWaitingForAProbe) {
                   std::count(c.sent.begin(), c.sent.end(), "/api/v1/system/heartbeat"));
         EXPECT_TRUE(server.Requests("/api/v1/system/login").size() == 1) << "the operator's only";
         EXPECT_EQ(m_sys->IsLogin(), 1);
-        BexQuit();
-        delete m_session;
-        m_session = nullptr;
+        Close();
     }
 }
 

@@ -245,9 +245,7 @@ TEST_F(LoginTest, ARestartedServerIsLoggedInAgainWhateverCodeItRefusesWith) {
         EXPECT_EQ(server.Requests("/api/v1/system/heartbeat").size(), nProbes);
         EXPECT_EQ(server.Requests("/api/v1/nms/domains").size(), 2u);
         EXPECT_EQ(m_sys->IsLogin(), 1);
-        BexQuit();
-        delete m_session;
-        m_session = nullptr;
+        Close();
     }
 }
 
@@ -360,9 +358,7 @@ TEST_F(LoginTest, BusinessRefusalsInARowProbeNothing) {
         EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u) << "the first login only";
         EXPECT_EQ(Ui(UI_CLOUD_LOGIN_IND).size(), 1u);
         EXPECT_EQ(m_sys->IsLogin(), 1);
-        BexQuit();
-        delete m_session;
-        m_session = nullptr;
+        Close();
     }
 }
 
@@ -391,9 +387,7 @@ TEST_F(LoginTest, ALoginAnsweredByAnythingButItsJsonFails) {
         }
         EXPECT_EQ(m_sys->IsLogin(), 0);
         EXPECT_EQ(server.Requests("/api/v1/system/login").size(), 1u);
-        BexQuit();
-        delete m_session;
-        m_session = nullptr;
+        Close();
     }
 }
 
