@@ -65,6 +65,13 @@ protected:
         win32::InjectMouse(message, pt);
         m_bench.Pump();
     }
+    // The list read again and shown from its top: Room 03 in its third row.
+    void RoomsFromTop() {
+        Refresh();
+        List()->SetScrollPos(win32::SIZE{0, 0});
+        m_bench.Pump();
+        ASSERT_EQ(RowName(2), L"Room 03");
+    }
     // In a conference whose room 900 is this room ("Own", with this room's E164 number); with
     // bNamesake a room 899 of the same name is listed before it.
     void InOwnRoom(bool bNamesake = false) {
@@ -256,7 +263,6 @@ TEST_F(ConfCtrlActionsTest, AHeldRowButtonActsOnNoOtherRoomWhenTheListChangesAbo
          "MtsMute", false, L"Room 04"},
     };
     GiveRights();
-    const win32::HWND hwnd = m_bench.Window(kPanel)->GetHWND();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // The endpoints the button's requests named.
@@ -276,23 +282,16 @@ TEST_F(ConfCtrlActionsTest, AHeldRowButtonActsOnNoOtherRoomWhenTheListChangesAbo
         }
         SetMts(mts);
         ASSERT_TRUE(m_bench.SelectItem(kPanel, L"ComboConfCtrlShowEx", c.filter));
-        Refresh();
-        List()->SetScrollPos(win32::SIZE{0, 0});
-        m_bench.Pump();
+        ASSERT_NO_FATAL_FAILURE(RoomsFromTop());
         win32::POINT pt{};
         auto fingerOn = [&](int row) {
             ASSERT_EQ(RowName(row), L"Room 03");
             DuiLib::CControlUI* button = InRow(row, c.button);
             ASSERT_NE(button, nullptr);
             ASSERT_TRUE(button->IsVisible());
-            const win32::RECT rc = button->GetPos();
-            pt = win32::POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-            win32::ClientToScreen(hwnd, &pt);
+            pt = ScreenMiddle(button);
         };
-        auto finger = [&](win32::UINT message) {
-            win32::InjectMouse(message, pt);
-            m_bench.Pump();
-        };
+        auto finger = [&](win32::UINT message) { Finger(message, pt); };
         ASSERT_NO_FATAL_FAILURE(fingerOn(2));
         Fakes().serverConf.ClearCalls();
 
@@ -324,10 +323,7 @@ TEST_F(ConfCtrlActionsTest, AHeldRowButtonActsOnNothingWhenItsIdIsReusedByAnothe
     GiveRights();
     std::vector<TUrlMtInfo> mts = FiveRooms();
     SetMts(mts);
-    Refresh();
-    List()->SetScrollPos(win32::SIZE{0, 0});
-    m_bench.Pump();
-    ASSERT_EQ(RowName(2), L"Room 03");
+    ASSERT_NO_FATAL_FAILURE(RoomsFromTop());
     const win32::POINT pt = ScreenMiddle(InRow(2, L"ListBtnHangUp"));
     Fakes().serverConf.ClearCalls();
 
@@ -361,10 +357,7 @@ TEST_F(ConfCtrlActionsTest, AHeldToggleWhoseCaptionTurnedSendsNothing) {
         SCOPED_TRACE(c.what);
         std::vector<TUrlMtInfo> mts = FiveRooms();
         SetMts(mts);
-        Refresh();
-        List()->SetScrollPos(win32::SIZE{0, 0});
-        m_bench.Pump();
-        ASSERT_EQ(RowName(2), L"Room 03");
+        ASSERT_NO_FATAL_FAILURE(RoomsFromTop());
         DuiLib::CControlUI* button = InRow(2, c.button);
         ASSERT_NE(button, nullptr);
         const std::wstring caption = button->GetText();
@@ -447,10 +440,7 @@ TEST_F(ConfCtrlActionsTest, AHeldRoleButtonActsAsItsRowShowedOrNotAtAll) {
         SCOPED_TRACE(c.what);
         GiveRights();
         giveRole(c.bChair, c.before);
-        Refresh();
-        List()->SetScrollPos(win32::SIZE{0, 0});
-        m_bench.Pump();
-        ASSERT_EQ(RowName(2), L"Room 03");
+        ASSERT_NO_FATAL_FAILURE(RoomsFromTop());
         if (!c.bInRow) CheckRow(2);
         DuiLib::CControlUI* button = c.bInRow ? InRow(2, c.button) : m_bench.Find(kPanel, c.button);
         ASSERT_NE(button, nullptr);
