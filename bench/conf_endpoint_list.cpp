@@ -74,6 +74,12 @@ double Ns(SteadyClock::time_point start) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start).count());
 }
 
+// Makes mt a room that joined at that turn: an id and a name never listed before.
+void JoinedAt(TUrlMtInfo& mt, size_t turn) {
+    QvxSetText(mt.achMtId, "j" + std::to_string(turn));
+    QvxSetText(mt.achAlias, win32::WideToGbk(L"新会场" + std::to_wstring(turn) + L"号厅"));
+}
+
 // Stands in for the console's control factory: hands over to it, or, while bParse is set,
 // parses every row from the template's element of "subcontrol.xml".
 class CSwitchFactory : public AppFrame::IControlFactory {
@@ -283,9 +289,7 @@ void ListNoticeBesideFloor(benchmark::State& state) {
         const size_t at = (turn++ * 37) % mts.size();
         TUrlMtInfo& changed = mts[at];
         if (bJoins) {
-            QvxSetText(changed.achMtId, "j" + std::to_string(turn));
-            QvxSetText(changed.achAlias,
-                       win32::WideToGbk(L"新会场" + std::to_wstring(turn) + L"号厅"));
+            JoinedAt(changed, turn);
         } else {
             changed.wMute = changed.wMute != 0 ? 0 : 1;
         }
@@ -392,9 +396,7 @@ void TickedNoticeBesideUnticked(benchmark::State& state) {
             changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(at));
         } else {
             TUrlMtInfo joined = base[at];
-            QvxSetText(joined.achMtId, "j" + std::to_string(turn));
-            QvxSetText(joined.achAlias,
-                       win32::WideToGbk(L"新会场" + std::to_wstring(turn) + L"号厅"));
+            JoinedAt(joined, turn);
             changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), joined);
         }
         for (const bool bTicked : {true, false}) {
